@@ -1,0 +1,54 @@
+#include "GlState.h"
+
+Matrix4 readMatrix(GLenum which)
+{
+    Matrix4 matrix {};
+    glGetFloatv(which, matrix.data());
+    return matrix;
+}
+
+std::array<float, 4> readFloat4(GLenum parameter)
+{
+    std::array<float, 4> values {};
+    glGetFloatv(parameter, values.data());
+    return values;
+}
+
+std::array<float, 4> readLight4(GLenum light, GLenum parameter)
+{
+    std::array<float, 4> values {};
+    glGetLightfv(light, parameter, values.data());
+    return values;
+}
+
+std::array<float, 4> readMaterial4(GLenum face, GLenum parameter)
+{
+    std::array<float, 4> values {};
+    glGetMaterialfv(face, parameter, values.data());
+    return values;
+}
+
+std::vector<GLenum> drainGlErrors()
+{
+    std::vector<GLenum> errors;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        errors.push_back(error);
+    }
+    return errors;
+}
+
+void resetGlState()
+{
+    drainGlErrors();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (GLenum capability : {GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_FOG, GL_BLEND,
+             GL_CULL_FACE, GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T}) {
+        glDisable(capability);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}

@@ -1,0 +1,20 @@
+// Reading OpenGL state back in tests.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <array>
+#include <vector>
+
+using Matrix4 = std::array<float, 16>;
+
+Matrix4 readMatrix(GLenum which); // GL_MODELVIEW_MATRIX or GL_PROJECTION_MATRIX
+std::array<float, 4> readFloat4(GLenum parameter);
+std::array<float, 4> readLight4(GLenum light, GLenum parameter);
+std::array<float, 4> readMaterial4(GLenum face, GLenum parameter);
+
+// Every pending error code, oldest first; leaves none pending.
+std::vector<GLenum> drainGlErrors();
+
+// Back to the state a fresh context starts with, as far as the tests touch it.
+void resetGlState();

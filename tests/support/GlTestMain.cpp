@@ -1,0 +1,33 @@
+// Test entry point for binaries that need OpenGL: opens one GLUT window on the X server of
+// DISPLAY (Mesa's software renderer under Xvfb in the test script) and keeps its context
+// current for every test.
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "These tests need an X display: run them through scripts/with-xvfb.\n");
+        return 1;
+    }
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(256, 256);
+    const int window = glutCreateWindow("glintvale tests");
+    // GLUT refuses to process events for a window without a display callback.
+    glutDisplayFunc([] {});
+    if (glewInit() != GLEW_OK) {
+        std::fprintf(stderr, "glewInit failed\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    // Releasing the context lets the driver free its memory before the leak check runs.
+    glutDestroyWindow(window);
+    glutExit();
+    return result;
+}

@@ -1,0 +1,46 @@
+// A fresh directory tree made current for one test: <root>/run is the working directory, so
+// the program's "../Log/Main.log" lands in <root>/Log (created unless asked not to).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(bool withLogDirectory = true)
+        : previous(std::filesystem::current_path())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glintvale-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        std::filesystem::create_directory(root / "run");
+        if (withLogDirectory) {
+            std::filesystem::create_directory(root / "Log");
+        }
+        std::filesystem::current_path(root / "run");
+    }
+
+    ~ScratchDirectory()
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(root);
+    }
+
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    std::filesystem::path logPath() const { return root / "Log" / "Main.log"; }
+
+    std::string logText() const
+    {
+        std::ifstream in(logPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path root;
+
+private:
+    std::filesystem::path previous;
+};
