@@ -1,0 +1,350 @@
+// BmpLoader on small bitmaps built byte by byte: every depth, both run-length codings, the
+// row order, and the files it must refuse.
+#include "BmpBytes.h"
+
+#include "BmpLoader.h"
+#include "FileData.h"
+#include "Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<Texture> decode(const Bytes& bytes)
+{
+    FileData file("test.bmp", bytes.data(), static_cast<int>(bytes.size()));
+    BmpLoader loader;
+    return std::unique_ptr<Texture>(loader.load(&file));
+}
+
+// The stored bytes of one texture row.
+Bytes row(const Texture& texture, int r)
+{
+    const unsigned char* start = texture.pixels + r * texture.width * texture.components;
+    return Bytes(start, start + texture.width * texture.components);
+}
+
+// Red, green, blue of countingPalette's entry i.
+Bytes entry(int i)
+{
+    return {static_cast<unsigned char>(i), static_cast<unsigned char>(100 + i), static_cast<unsigned char>(200 - i)};
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+const Bytes black = {0, 0, 0};
+
+BmpHeaderFields fields(int width, int height, int bitsPerPixel, int compression = 0)
+{
+    BmpHeaderFields f;
+    f.width = width;
+    f.height = height;
+    f.bitsPerPixel = static_cast<std::uint16_t>(bitsPerPixel);
+    f.compression = static_cast<std::uint32_t>(compression);
+    return f;
+}
+
+std::unique_ptr<Texture> decodeRle8(int width, int height, const Bytes& stream)
+{
+    return decode(bmpFile(fields(width, height, 8, 1), countingPalette(256), stream));
+}
+
+std::unique_ptr<Texture> decodeRle4(int width, int height, const Bytes& stream)
+{
+    return decode(bmpFile(fields(width, height, 4, 2), countingPalette(16), stream));
+}
+
+} // namespace
+
+TEST(BmpLoader, TwentyFourBitRowsArePaddedAndTheFirstFileRowIsRowZero)
+{
+    const Bytes pixels = {
+        /* file row 0 */ 1, 2, 3, 4, 5, 6, 7, 8, 9, /* padding */ 0xEE, 0xEE, 0xEE,
+        /* file row 1 */ 11, 12, 13, 14, 15, 16, 17, 18, 19, /* padding */ 0xEE, 0xEE, 0xEE,
+    };
+    const auto texture = decode(bmpFile(fields(3, 2, 24), {}, pixels));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 3);
+    EXPECT_EQ(texture->height, 2);
+    EXPECT_EQ(texture->components, 3);
+    EXPECT_EQ(texture->format, GL_RGB);
+    EXPECT_EQ(row(*texture, 0), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7}));
+    EXPECT_EQ(row(*texture, 1), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17}));
+}
+
+TEST(BmpLoader, ThirtyTwoBitKeepsTheFourthByteAsAlpha)
+{
+    const auto texture = decode(bmpFile(fields(2, 1, 32), {}, {1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->components, 4);
+    EXPECT_EQ(texture->format, GL_RGBA);
+    EXPECT_EQ(row(*texture, 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
+}
+
+TEST(BmpLoader, OneBitUsesItsPaletteNotBlackAndWhite)
+{
+    // Width 9: two bytes of bits and two of padding per row.
+    const auto texture = decode(bmpFile(fields(9, 1, 1), countingPalette(2), {0b10100000, 0b10000000, 0xFF, 0xFF}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0),
+        join({entry(1), entry(0), entry(1), entry(0), entry(0), entry(0), entry(0), entry(0), entry(1)}));
+}
+
+TEST(BmpLoader, TwoBitIsDecodedHighestBitsFirst)
+{
+    // Width 5: indices 0 1 2 3 | 2, then three bytes of padding.
+    const auto texture = decode(bmpFile(fields(5, 1, 2), countingPalette(4), {0b00011011, 0b10000000, 0, 0}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(0), entry(1), entry(2), entry(3), entry(2)}));
+}
+
+TEST(BmpLoader, FourBitOddWidthIgnoresTheLastLowNibble)
+{
+    const auto texture = decode(bmpFile(fields(3, 1, 4), countingPalette(16), {0x12, 0x3F, 0xEE, 0xEE}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(2), entry(3)}));
+}
+
+TEST(BmpLoader, EightBitIndexesTheWholePalette)
+{
+    const auto texture = decode(bmpFile(fields(3, 1, 8), countingPalette(256), {0, 255, 7, 0xEE}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(0), entry(255), entry(7)}));
+}
+
+TEST(BmpLoader, ShortPaletteFromColoursUsedGivesBlackPastItsEnd)
+{
+    BmpHeaderFields f = fields(2, 1, 8);
+    f.coloursUsed = 2;
+    const auto texture = decode(bmpFile(f, countingPalette(2), {1, 2, 0, 0}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(1), black}));
+}
+
+TEST(BmpLoader, NegativeHeightIsTopDownSoRowZeroStaysTheBottom)
+{
+    const Bytes pixels = {/* top */ 1, 2, 3, 0, /* bottom */ 4, 5, 6, 0};
+    const auto texture = decode(bmpFile(fields(1, -2, 24), {}, pixels));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->height, 2);
+    EXPECT_EQ(row(*texture, 0), (Bytes{6, 5, 4}));
+    EXPECT_EQ(row(*texture, 1), (Bytes{3, 2, 1}));
+}
+
+TEST(BmpLoader, LargestAcceptedWidthDecodes)
+{
+    const auto texture = decode(bmpFile(fields(16384, 1, 8), countingPalette(256), Bytes(16384, 9)));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0).size(), 16384u * 3);
+    EXPECT_EQ(Bytes(texture->pixels + 3 * 16383, texture->pixels + 3 * 16384), entry(9));
+}
+
+TEST(BmpLoader, RefusesHeadersOutsideItsRules)
+{
+    struct Case {
+        const char* what;
+        BmpHeaderFields fields;
+    };
+    auto with = [](auto change) {
+        BmpHeaderFields f = fields(1, 1, 24);
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"12-byte OS/2 header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 12; })},
+        {"108-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 108; })},
+        {"124-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 124; })},
+        {"two planes", with([](BmpHeaderFields& f) { f.planes = 2; })},
+        {"16 bits", with([](BmpHeaderFields& f) { f.bitsPerPixel = 16; })},
+        {"bit-field compression", with([](BmpHeaderFields& f) { f.compression = 3; })},
+        {"RLE8 with 24 bits", with([](BmpHeaderFields& f) { f.compression = 1; })},
+        {"RLE8 with 4 bits", with([](BmpHeaderFields& f) { f.compression = 1, f.bitsPerPixel = 4; })},
+        {"RLE4 with 8 bits", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 8; })},
+        {"RLE4 with 1 bit", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 1; })},
+        {"zero width", with([](BmpHeaderFields& f) { f.width = 0; })},
+        {"negative width", with([](BmpHeaderFields& f) { f.width = -4; })},
+        {"width 16385", with([](BmpHeaderFields& f) { f.width = 16385; })},
+        {"zero height", with([](BmpHeaderFields& f) { f.height = 0; })},
+        {"height 16385", with([](BmpHeaderFields& f) { f.height = 16385; })},
+        {"height -16385", with([](BmpHeaderFields& f) { f.height = -16385; })},
+        {"most negative height", with([](BmpHeaderFields& f) { f.height = INT32_MIN; })},
+    };
+    // Enough pixel data and palette for any of the depths above.
+    const Bytes plenty(4096, 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(bmpFile(c.fields, countingPalette(256), plenty)), nullptr) << c.what;
+    }
+    Bytes wrongSignature = bmpFile(fields(1, 1, 24), {}, {1, 2, 3, 0});
+    wrongSignature[1] = 'A';
+    EXPECT_EQ(decode(wrongSignature), nullptr) << "signature BA";
+}
+
+TEST(BmpLoader, RefusesFilesCutShortAnywhere)
+{
+    const Bytes paletted = bmpFile(fields(3, 2, 8), countingPalette(256), {1, 2, 3, 0, 4, 5, 6, 0});
+    const Bytes trueColour = bmpFile(fields(1, 1, 24), {}, {1, 2, 3, 0});
+    struct Case {
+        const char* what;
+        const Bytes& file;
+        std::size_t keep;
+    };
+    const Case cases[] = {
+        {"empty", trueColour, 0},
+        {"file header only", trueColour, 14},
+        {"inside the info header", trueColour, 40},
+        {"one byte short of the info header", trueColour, 53},
+        {"headers only", trueColour, 54},
+        {"inside the palette", paletted, 54 + 1023},
+        {"palette without pixels", paletted, 54 + 1024},
+        {"inside the last row", paletted, paletted.size() - 3},
+        {"inside the last row's padding", paletted, paletted.size() - 1},
+        {"inside the only row's padding", trueColour, trueColour.size() - 1},
+    };
+    for (const Case& c : cases) {
+        // An exact-size copy, so a sanitizer sees any read past the end.
+        const Bytes cut(c.file.begin(), c.file.begin() + static_cast<long>(c.keep));
+        EXPECT_EQ(decode(cut), nullptr) << c.what;
+    }
+    EXPECT_NE(decode(paletted), nullptr);
+    EXPECT_NE(decode(trueColour), nullptr);
+    EXPECT_EQ(decode(bmpFile(fields(16384, 16384, 32), {}, {1, 2, 3, 4})), nullptr) << "1 GiB header, 4 bytes of data";
+}
+
+TEST(BmpLoader, PixelDataOffsetPastTheEndFails)
+{
+    Bytes file = bmpFile(fields(1, 1, 24), {}, {1, 2, 3, 0});
+    file[10] = 0xFF;
+    file[11] = 0xFF;
+    EXPECT_EQ(decode(file), nullptr);
+}
+
+TEST(BmpLoader, RleEndOfBitmapAloneGivesABlackImage)
+{
+    const auto texture = decodeRle8(2, 2, {0, 1});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({black, black}));
+    EXPECT_EQ(row(*texture, 1), join({black, black}));
+}
+
+TEST(BmpLoader, Rle8RunFollowedByBlack)
+{
+    const auto texture = decodeRle8(4, 1, {3, 5, 0, 0, 0, 1});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(5), entry(5), entry(5), black}));
+}
+
+TEST(BmpLoader, Rle4RunsAlternateNibbles)
+{
+    const auto texture = decodeRle4(5, 1, {5, 0x12, 0, 1});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(2), entry(1), entry(2), entry(1)}));
+}
+
+TEST(BmpLoader, Rle4AbsoluteRunsReadTheirPadByteOnlyWhenTheByteCountIsOdd)
+{
+    const Bytes stream = {
+        /* 3 pixels in 2 bytes, no pad */ 0, 3, 0x12, 0x30,
+        /* 5 pixels in 3 bytes, one pad */ 0, 5, 0x12, 0x34, 0x50, 0xEE,
+        /* a run of 1 pixel of entry 9 */ 1, 0x90,
+        /* end of bitmap */ 0, 1,
+    };
+    const auto texture = decodeRle4(9, 1, stream);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0),
+        join({entry(1), entry(2), entry(3), entry(1), entry(2), entry(3), entry(4), entry(5), entry(9)}));
+}
+
+TEST(BmpLoader, Rle8AbsoluteRunsArePaddedToEvenLength)
+{
+    const Bytes stream = {0, 3, 7, 8, 9, /* pad */ 0xEE, 0, 4, 1, 2, 3, 4, 0, 1};
+    const auto texture = decodeRle8(7, 1, stream);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(7), entry(8), entry(9), entry(1), entry(2), entry(3), entry(4)}));
+}
+
+TEST(BmpLoader, RleDeltaWithinARowKeepsItsPixels)
+{
+    const auto texture = decodeRle8(7, 1, {1, 6, 0, 2, 4, 0, 2, 8, 0, 1});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(6), black, black, black, black, entry(8), entry(8)}));
+}
+
+TEST(BmpLoader, RleDeltaUpStoresTheRowInProgressAndKeepsTheColumn)
+{
+    const Bytes stream = {/* row 0 */ 2, 3, /* right 1, up 2 */ 0, 2, 1, 2, /* row 2 */ 1, 4, 0, 1};
+    const auto texture = decodeRle8(4, 3, stream);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(3), entry(3), black, black}));
+    EXPECT_EQ(row(*texture, 1), join({black, black, black, black}));
+    EXPECT_EQ(row(*texture, 2), join({black, black, black, entry(4)}));
+}
+
+TEST(BmpLoader, RleRowInProgressIsStoredAtEndOfBitmap)
+{
+    const auto texture = decodeRle8(2, 2, {2, 1, 0, 0, 1, 2, 0, 1});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(1)}));
+    EXPECT_EQ(row(*texture, 1), join({entry(2), black}));
+}
+
+TEST(BmpLoader, RlePixelsPastTheWidthAreDropped)
+{
+    const Bytes stream = {
+        /* row 0: run of 200 */ 200, 1, 0, 0,
+        /* row 1: absolute run of 5 */ 0, 5, 2, 3, 4, 5, 6, 0xEE, 0, 0,
+        /* row 2: delta right 255, then a run */ 0, 2, 255, 0, 3, 7, 0, 0,
+        /* row 3 */ 1, 8, 0, 1,
+    };
+    const auto texture = decodeRle8(2, 4, stream);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(1)}));
+    EXPECT_EQ(row(*texture, 1), join({entry(2), entry(3)}));
+    EXPECT_EQ(row(*texture, 2), join({black, black}));
+    EXPECT_EQ(row(*texture, 3), join({entry(8), black}));
+}
+
+TEST(BmpLoader, RleRowsPastTheLastAreDroppedButEndOfBitmapIsStillNeeded)
+{
+    const Bytes surplusLines = {1, 1, 0, 0, 1, 2, 0, 0, 1, 3, 0, 0, 0, 2, 0, 255};
+    Bytes finished = surplusLines;
+    finished.insert(finished.end(), {1, 4, 0, 1});
+    const auto texture = decodeRle8(1, 1, finished);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), entry(1));
+    EXPECT_EQ(decodeRle8(1, 1, surplusLines), nullptr);
+}
+
+TEST(BmpLoader, RleTopDownStoresTheFirstLineAtTheTop)
+{
+    const auto texture = decodeRle8(1, -2, {1, 1, 0, 0, 1, 2, 0, 1});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 1), entry(1));
+    EXPECT_EQ(row(*texture, 0), entry(2));
+}
+
+TEST(BmpLoader, RleStreamsCutShortFail)
+{
+    const Bytes cases[] = {
+        {},
+        {3, 5},
+        {3},
+        {0, 2, 1},
+        {0, 5, 1, 2, 3, 4},
+        {0, 3, 1, 2, 3},
+        {0, 0, 0},
+    };
+    for (const Bytes& stream : cases) {
+        EXPECT_EQ(decodeRle8(4, 2, stream), nullptr) << "stream of " << stream.size() << " bytes";
+    }
+    EXPECT_EQ(decodeRle4(4, 2, {0, 5, 0x12, 0x34, 0x50}), nullptr) << "RLE4 run without its pad byte";
+}

@@ -1,0 +1,20 @@
+# Tests of the texture library's core (images, file data, registry, texture creation), the
+# BMP loader and the glintvale-texture tool.
+add_executable(texture_core_tests
+  TextureTest.cpp
+  FileDataTest.cpp
+  LoaderRegistryTest.cpp
+  CreateTextureTest.cpp
+  BmpLoaderTest.cpp
+)
+target_link_libraries(texture_core_tests PRIVATE texture gl_test_main)
+glintvale_add_test_binary(texture_core_tests)
+
+# The registry's first use can be seen only once per process.
+add_executable(texture_registry_first_use_tests RegistryFirstUseTest.cpp)
+target_link_libraries(texture_registry_first_use_tests PRIVATE texture GTest::gtest_main)
+glintvale_add_test_binary(texture_registry_first_use_tests)
+
+glintvale_add_python_test(texture_tool ${CMAKE_CURRENT_SOURCE_DIR}/test_texture_tool.py)
+glintvale_add_python_test(texture_bmp_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_bmp_reference.py)
+glintvale_add_python_test(texture_bmpsuite ${CMAKE_CURRENT_SOURCE_DIR}/test_bmpsuite.py)

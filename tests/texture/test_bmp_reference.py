@@ -1,0 +1,151 @@
+"""BmpLoader against reference decoders on bitmaps we generate: every depth, both run-length
+codings with deltas, odd widths, top-down rows. Pillow is the reference for uncompressed
+files; ImageMagick for run-length files, because the installed Pillow misreads delta escapes
+and odd-length RLE4 absolute runs. Cases where our rules deliberately differ from the
+reference say so in their names."""
+import os
+import random
+import sys
+import tempfile
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bmp_writer as bmp  # noqa: E402
+import reference  # noqa: E402
+
+WIDTHS = (1, 3, 6, 7, 33)
+RLE_WIDTHS = (1, 2, 3, 7, 16, 33, 300)
+
+rng = random.Random(2024)
+failures = reference.Failures()
+scratch = tempfile.TemporaryDirectory()
+
+
+def write(name, data):
+    path = os.path.join(scratch.name, name)
+    with open(path, "wb") as out:
+        out.write(data)
+    return path
+
+
+def decode_pillow(path):
+    with Image.open(path) as image:
+        image.load()
+        return image.convert("RGB")
+
+
+def compare(name, ours, expected):
+    if ours is None or expected is None:
+        failures.check(False, f"{name}: ours {ours is not None}, reference {expected is not None}")
+        return
+    try:
+        worst = reference.max_difference(ours, expected)
+    except AssertionError as error:
+        failures.check(False, f"{name}: {error}")
+        return
+    failures.check(worst == 0, f"{name}: differs from the reference by up to {worst}")
+
+
+def random_rows(width, height, bits):
+    if bits <= 8:
+        return [[rng.randrange(1 << bits) for _ in range(width)] for _ in range(height)]
+    channels = 3 if bits == 24 else 4
+    return [[tuple(rng.randrange(256) for _ in range(channels)) for _ in range(width)] for _ in range(height)]
+
+
+def uncompressed_cases():
+    for bits in (1, 4, 8, 24):
+        for width in WIDTHS:
+            for height, top_down in ((1, False), (4, False), (4, True)):
+                rows = random_rows(width, height, bits)
+                palette = bmp.random_palette(rng, 1 << bits) if bits <= 8 else ()
+                name = f"uncompressed_{bits}bit_{width}x{height}{'_top_down' if top_down else ''}"
+                path = write(name + ".bmp", bmp.bitmap(width, height, bits, bmp.uncompressed(rows, bits),
+                                                       palette, top_down=top_down))
+                compare(name, reference.decode_ours(path), decode_pillow(path))
+
+
+def short_palette_case():
+    rows = random_rows(11, 3, 8)
+    rows = [[index % 20 for index in row] for row in rows]
+    path = write("pal8_20_colours.bmp", bmp.bitmap(11, 3, 8, bmp.uncompressed(rows, 8),
+                                                   bmp.random_palette(rng, 20), colours_used=20))
+    compare("uncompressed_8bit_palette_of_20_colours_used", reference.decode_ours(path), decode_pillow(path))
+
+
+def two_bit_cases():
+    for width in WIDTHS:
+        rows = random_rows(width, 3, 2)
+        palette = bmp.random_palette(rng, 4)
+        ours = reference.decode_ours(write(f"pal2_{width}.bmp", bmp.bitmap(width, 3, 2, bmp.uncompressed(rows, 2),
+                                                                           palette)))
+        as_four_bit = write(f"pal2_as_pal4_{width}.bmp", bmp.bitmap(width, 3, 4, bmp.uncompressed(rows, 4),
+                                                                    palette + [(0, 0, 0)] * 12))
+        compare(f"uncompressed_2bit_{width}x3_matches_same_indices_at_4bit_reference_reads_no_2bit",
+                ours, decode_pillow(as_four_bit))
+
+
+def thirty_two_bit_cases():
+    for width in WIDTHS:
+        for top_down in (False, True):
+            rows = random_rows(width, 3, 32)
+            name = (f"uncompressed_32bit_{width}x3{'_top_down' if top_down else ''}"
+                    "_alpha_kept_as_stored_reference_drops_it")
+            path = write(name + ".bmp", bmp.bitmap(width, 3, 32, bmp.uncompressed(rows, 32), top_down=top_down))
+            ours = reference.decode_ours(path)
+            if ours is None or ours.mode != "RGBA":
+                failures.check(False, f"{name}: not decoded as RGBA")
+                continue
+            compare(name, ours.convert("RGB"), decode_pillow(path))
+            upright = rows if top_down else rows[::-1]
+            stored_alpha = bytes(pixel[3] for row in upright for pixel in row)
+            failures.check(ours.getchannel("A").tobytes() == stored_alpha, f"{name}: alpha differs from the file's")
+
+
+def rle_cases():
+    for compression, bits in ((bmp.RLE8, 8), (bmp.RLE4, 4)):
+        kind = "rle8" if compression == bmp.RLE8 else "rle4"
+        for width in RLE_WIDTHS:
+            variants = [(False, True)] + ([(True, True), (True, False)] if width >= 3 else [(False, False)])
+            for with_deltas, end_with_line in variants:
+                skips = {}
+                if with_deltas:
+                    skips = {0: (1, min(width - 2, 255), 0), 1: (width // 2, 1, 2), 4: (width - 2, 1, 0)}
+                rows = bmp.apply_skips(bmp.runny_rows(rng, width, 5, 1 << bits), skips)
+                palette = bmp.random_palette(rng, 1 << bits, first_black=True)
+                stream = bmp.run_length(rows, compression == bmp.RLE4, skips, end_with_line)
+                name = (f"{kind}_{width}x5{'_deltas' if skips else ''}"
+                        f"{'' if end_with_line else '_last_row_ended_by_end_of_bitmap'}")
+                path = write(name + ".bmp", bmp.bitmap(width, 5, bits, stream, palette, compression))
+                expected = reference.decode_with_imagemagick(path)
+                compare(name, reference.decode_ours(path), expected and expected.convert("RGB"))
+
+
+def rle_skipped_pixels_case():
+    """Pixels that a delta passes over are black for us; the reference paints palette entry 0."""
+    skips = {1: (2, 3, 0), 2: (4, 2, 2)}
+    rows = bmp.apply_skips(bmp.runny_rows(rng, 9, 6, 256), skips)
+    palette = bmp.random_palette(rng, 256)
+    palette[0] = (10, 200, 30)
+    stream = bmp.run_length(rows, False, skips)
+    path = write("rle8_skipped.bmp", bmp.bitmap(9, 6, 8, stream, palette, bmp.RLE8))
+    ours = reference.decode_ours(path)
+    expected = reference.decode_with_imagemagick(path).convert("RGB")
+    skipped = bmp.apply_skips([[1] * 9 for _ in range(6)], skips)
+    for y in range(6):
+        for x in range(9):
+            file_row = 5 - y
+            want = (0, 0, 0) if skipped[file_row][x] == 0 else expected.getpixel((x, y))
+            failures.check(ours is not None and ours.getpixel((x, y)) == want,
+                           f"rle8_skipped_pixels_black_where_reference_shows_entry_0 at {x},{y}")
+    failures.check(expected.getpixel((2, 4)) == palette[0], "the reference does paint entry 0 there")
+
+
+uncompressed_cases()
+short_palette_case()
+two_bit_cases()
+thirty_two_bit_cases()
+rle_cases()
+rle_skipped_pixels_case()
+failures.finish("BMP decoding against the reference")

@@ -1,0 +1,20 @@
+// Little-endian field readers for file headers. Callers check the bounds first.
+#pragma once
+
+#include <cstdint>
+
+inline std::uint16_t readU16(const unsigned char* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+inline std::uint32_t readU32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8)
+        | (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+inline std::int32_t readS32(const unsigned char* bytes)
+{
+    return static_cast<std::int32_t>(readU32(bytes));
+}

@@ -1,0 +1,27 @@
+#include "CreateTexture.h"
+
+#include "LoaderRegistry.h"
+#include "Texture.h"
+
+GLuint createTexture2D(const char* fileName)
+{
+    GLuint textureName = 0;
+    glGenTextures(1, &textureName);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+
+    // Decoded rows are tightly packed, whatever their byte count.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    Texture* texture = loadTexture(fileName);
+    if (texture == nullptr) {
+        return 0;
+    }
+    texture->upload(GL_TEXTURE_2D, true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    delete texture;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return textureName;
+}

@@ -1,0 +1,7 @@
+// Creates an OpenGL 2D texture with repeat wrapping, a full mipmap chain and linear filtering.
+#pragma once
+
+#include <GL/glew.h>
+
+// Returns the new texture name, or 0 when the file cannot be loaded.
+GLuint createTexture2D(const char* fileName);

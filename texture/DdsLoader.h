@@ -1,0 +1,9 @@
+// DirectDraw Surface files: S3TC blocks as compressed textures, and the common uncompressed layouts.
+#pragma once
+
+#include "TextureLoader.h"
+
+class DdsLoader : public TextureLoader {
+public:
+    Texture* load(FileData* file) override;
+};

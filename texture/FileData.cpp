@@ -1,0 +1,111 @@
+#include "FileData.h"
+
+#include "FileSource.h"
+#include "LoaderRegistry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Reads exactly count bytes unless the file ends first; the count read, or -1 on an error.
+long long readWhole(int descriptor, unsigned char* destination, long long count)
+{
+    long long total = 0;
+    while (total < count) {
+        const ssize_t got = ::read(descriptor, destination + total, static_cast<std::size_t>(count - total));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+} // namespace
+
+FileData::FileData(const std::string& fileName)
+    : name(fileName)
+{
+    // Non-blocking so that a FIFO cannot stall the open; it is refused below as not a regular file.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0
+        && status.st_size <= INT_MAX) {
+        data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(status.st_size)));
+        if (data != nullptr) {
+            length = static_cast<int>(readWhole(descriptor, data, status.st_size));
+        }
+    }
+    ::close(descriptor);
+}
+
+FileData::FileData(const std::string& fileName, const unsigned char* bytes, int count)
+    : name(fileName)
+{
+    if (bytes == nullptr || count <= 0) {
+        return;
+    }
+    data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(count)));
+    if (data != nullptr) {
+        std::memcpy(data, bytes, static_cast<std::size_t>(count));
+        length = count;
+    }
+}
+
+FileData::~FileData()
+{
+    std::free(data);
+}
+
+int FileData::read(void* dest, int count)
+{
+    if (position >= length) {
+        return -1;
+    }
+    const int copied = count < 0 ? 0 : (count < length - position ? count : length - position);
+    if (copied > 0) {
+        std::memcpy(dest, data + position, static_cast<std::size_t>(copied));
+        position += copied;
+    }
+    return copied;
+}
+
+long long FileData::clampOffset(long long offset) const
+{
+    if (offset > length) {
+        offset = length;
+    }
+    return offset < 0 ? 0 : offset;
+}
+
+FileData* openFileData(const std::string& fileName)
+{
+    registerStandardLoaders();
+    struct stat status;
+    if (::stat(fileName.c_str(), &status) == 0) {
+        return new (std::nothrow) FileData(fileName);
+    }
+    for (FileSource* source : fileSources) {
+        if (FileData* file = source->open(fileName)) {
+            return file;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "FileSource.h"
+
+std::vector<FileSource*> fileSources;

@@ -1,0 +1,22 @@
+// The one place where the library decides whether an image size is acceptable and how
+// many bytes it needs; every loader and texture goes through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::int64_t maxImageDimension = 16384;
+
+inline bool isAcceptedImageSize(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && width <= maxImageDimension && height >= 1 && height <= maxImageDimension;
+}
+
+// Byte count of width x height x components, formed in 64 bits; 0 for a refused size.
+inline std::size_t imageByteCount(std::int64_t width, std::int64_t height, std::int64_t components)
+{
+    if (!isAcceptedImageSize(width, height) || components < 1 || components > 4) {
+        return 0;
+    }
+    return static_cast<std::size_t>(width * height * components);
+}

@@ -1,0 +1,9 @@
+// JPEG files through libjpeg, always as 3-component textures.
+#pragma once
+
+#include "TextureLoader.h"
+
+class JpegLoader : public TextureLoader {
+public:
+    Texture* load(FileData* file) override;
+};

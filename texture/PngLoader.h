@@ -1,0 +1,9 @@
+// PNG files through libpng, as 1-, 3- or 4-component textures.
+#pragma once
+
+#include "TextureLoader.h"
+
+class PngLoader : public TextureLoader {
+public:
+    Texture* load(FileData* file) override;
+};

@@ -1,0 +1,13 @@
+// One decoded pixel as the loaders hand it to Texture::putRow: red, green, blue, alpha.
+#pragma once
+
+#include <cstdint>
+
+struct SourcePixel {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    std::uint8_t alpha;
+};
+
+static_assert(sizeof(SourcePixel) == 4, "a source pixel is 32 bits, red byte first");

@@ -1,0 +1,90 @@
+#include "Texture.h"
+
+#include "ImageSize.h"
+
+#include <GL/glu.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int formatForComponents(int components)
+{
+    switch (components) {
+    case 1: return GL_ALPHA;
+    case 3: return GL_RGB;
+    case 4: return GL_RGBA;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+Texture::Texture(int width, int height, int components)
+    : width(width)
+    , height(height)
+    , components(components)
+    , format(formatForComponents(components))
+    , levels(1)
+{
+    const std::size_t byteCount = imageByteCount(width, height, components);
+    if (byteCount > 0) {
+        // Zero-filled, so rows a loader never stores come out black.
+        pixels = static_cast<unsigned char*>(std::calloc(byteCount, 1));
+    }
+}
+
+Texture::~Texture()
+{
+    std::free(pixels);
+}
+
+void Texture::putRow(int row, const SourcePixel* source)
+{
+    if (pixels == nullptr || row < 0 || row >= height) {
+        return;
+    }
+    unsigned char* destination = pixels + static_cast<std::size_t>(row) * width * components;
+    switch (components) {
+    case 4:
+        std::memcpy(destination, source, static_cast<std::size_t>(width) * 4);
+        break;
+    case 3:
+        for (int x = 0; x < width; ++x, destination += 3) {
+            destination[0] = source[x].red;
+            destination[1] = source[x].green;
+            destination[2] = source[x].blue;
+        }
+        break;
+    case 1:
+        for (int x = 0; x < width; ++x) {
+            destination[x] = source[x].red;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Texture::upload(GLenum target, bool mipmaps)
+{
+    // The GLU builders read the whole image: without pixels there is nothing to hand over.
+    if (pixels == nullptr) {
+        return true;
+    }
+    if (target == GL_TEXTURE_1D) {
+        if (mipmaps) {
+            gluBuild1DMipmaps(GL_TEXTURE_1D, components, width, format, GL_UNSIGNED_BYTE, pixels);
+        } else {
+            glTexImage1D(GL_TEXTURE_1D, 0, components, width, 0, format, GL_UNSIGNED_BYTE, pixels);
+        }
+        return true;
+    }
+    if (mipmaps) {
+        gluBuild2DMipmaps(target, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(target, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    }
+    return true;
+}
