@@ -1,0 +1,215 @@
+// JpegLoader on files that libjpeg encodes in memory: decoded pictures against libjpeg's own
+// decode, truncated and malformed data, and the size rule.
+#include "EncodedImages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Segment {
+    std::size_t offset;
+    std::size_t end;
+};
+
+// The first header segment with the given marker code, walking the segment lengths.
+Segment findSegment(const Bytes& file, unsigned char marker)
+{
+    std::size_t offset = 2;
+    while (offset + 4 <= file.size() && file[offset] == 0xFF) {
+        const std::size_t end = offset + 2 + (file[offset + 2] << 8 | file[offset + 3]);
+        if (file[offset + 1] == marker) {
+            return { offset, end };
+        }
+        offset = end;
+    }
+    ADD_FAILURE() << "no marker 0x" << std::hex << int { marker };
+    return { 0, 0 };
+}
+
+Bytes sampleJpeg(const JpegOptions& options)
+{
+    return encodeJpeg(gradientSamples(options.width, options.height, options.components), options);
+}
+
+// Every pixel of the texture, read top row first, against libjpeg's decode: colour files
+// byte for byte, greyscale files as three equal bytes per pixel.
+void expectSameAsLibrary(const Texture& texture, const Bytes& file)
+{
+    int components = 0;
+    const Bytes reference = decodeJpegDirectly(file, components);
+    ASSERT_EQ(texture.components, 3);
+    ASSERT_EQ(reference.size(), static_cast<std::size_t>(texture.width) * texture.height * components);
+    for (int y = 0; y < texture.height; ++y) {
+        const Bytes row = textureRow(texture, texture.height - 1 - y);
+        for (int x = 0; x < texture.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t source = (static_cast<std::size_t>(y) * texture.width + x) * components;
+                ASSERT_EQ(row[x * 3 + c], reference[source + (components == 1 ? 0 : c)])
+                    << "picture row " << y << ", column " << x << ", channel " << c;
+            }
+        }
+    }
+}
+
+struct JpegCase {
+    const char* name;
+    JpegOptions options;
+};
+
+std::string caseName(const testing::TestParamInfo<JpegCase>& info)
+{
+    return info.param.name;
+}
+
+class JpegKinds : public testing::TestWithParam<JpegCase> { };
+
+TEST_P(JpegKinds, DecodesAsTheLibraryDoesWithTheTopRowLast)
+{
+    const Bytes file = sampleJpeg(GetParam().options);
+    const std::unique_ptr<Texture> texture = loadJpeg(file);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, GetParam().options.width);
+    EXPECT_EQ(texture->height, GetParam().options.height);
+    expectSameAsLibrary(*texture, file);
+}
+
+JpegOptions options(int width, int height, int components, bool subsampled, bool progressive, int restartInterval)
+{
+    JpegOptions result;
+    result.width = width;
+    result.height = height;
+    result.components = components;
+    result.subsampled = subsampled;
+    result.progressive = progressive;
+    result.restartInterval = restartInterval;
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegKinds,
+    testing::Values(JpegCase { "Colour2x3", options(2, 3, 3, false, false, 0) },
+        JpegCase { "Colour444Odd", options(37, 19, 3, false, false, 0) },
+        JpegCase { "Colour420Odd", options(37, 19, 3, true, false, 0) },
+        JpegCase { "Grey", options(33, 17, 1, false, false, 0) },
+        JpegCase { "ProgressiveColour", options(40, 24, 3, true, true, 0) },
+        JpegCase { "ProgressiveGrey", options(21, 30, 1, false, true, 0) },
+        JpegCase { "RestartEveryMcu", options(50, 20, 3, true, false, 1) },
+        JpegCase { "RestartProgressive", options(50, 20, 3, false, true, 3) },
+        JpegCase { "OnePixel", options(1, 1, 3, false, false, 0) }),
+    caseName);
+
+TEST(JpegLoader, DataThatIsNotJpegGivesNull)
+{
+    const Bytes png = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13 };
+    const Bytes text = { 'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g' };
+    const Bytes startOnly = { 0xFF, 0xD8 };
+    const Bytes startAndEnd = { 0xFF, 0xD8, 0xFF, 0xD9 };
+    for (const Bytes& file : { Bytes {}, png, text, startOnly, startAndEnd }) {
+        EXPECT_EQ(loadJpeg(file), nullptr) << file.size() << " bytes";
+    }
+}
+
+// The library cannot turn four-channel CMYK into RGB.
+TEST(JpegLoader, CmykGivesNull)
+{
+    EXPECT_EQ(loadJpeg(sampleJpeg(options(16, 8, 4, false, false, 0))), nullptr);
+}
+
+// Scan data cut short: the source ends the picture with a fake end-of-image marker, so the
+// rows decoded before the cut are kept. A cut before the scan leaves no image at all.
+TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
+{
+    const Bytes file = sampleJpeg(options(64, 64, 3, false, false, 0));
+    const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 6 / 10));
+    const std::unique_ptr<Texture> whole = loadJpeg(file);
+    const std::unique_ptr<Texture> truncated = loadJpeg(cut);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(truncated, nullptr);
+    ASSERT_EQ(truncated->width, 64);
+    ASSERT_EQ(truncated->height, 64);
+    for (int pictureRow = 0; pictureRow < 16; ++pictureRow) {
+        EXPECT_EQ(textureRow(*truncated, 63 - pictureRow), textureRow(*whole, 63 - pictureRow)) << pictureRow;
+    }
+    EXPECT_NE(textureRow(*truncated, 0), textureRow(*whole, 0));
+}
+
+// Every prefix of the file: before the scan header nothing can be decoded; from the end of
+// a baseline file's only scan header on there is always a picture. A progressive file has
+// more table segments further on, and a cut inside one of them is a fatal error. Each prefix
+// ends right before an inaccessible page, so any read past it crashes.
+TEST(JpegLoader, EveryPrefixStaysWithinTheData)
+{
+    for (const JpegOptions& kind : { options(24, 16, 3, true, false, 2), options(24, 16, 3, false, true, 0) }) {
+        const Bytes file = sampleJpeg(kind);
+        const Segment scan = findSegment(file, 0xDA);
+        for (std::size_t length = 0; length < file.size(); ++length) {
+            const std::unique_ptr<Texture> texture = loadJpeg(Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+            if (length <= scan.offset) {
+                EXPECT_EQ(texture, nullptr) << length;
+            }
+            if (length == scan.end || (length > scan.end && !kind.progressive)) {
+                EXPECT_NE(texture, nullptr) << length;
+            }
+            if (texture) {
+                EXPECT_EQ(texture->width, 24);
+                EXPECT_EQ(texture->height, 16);
+            }
+        }
+    }
+}
+
+// A segment whose length runs past the end of the data is skipped only up to the end.
+TEST(JpegLoader, SkipPastTheEndStopsThere)
+{
+    const Bytes applicationSegment = { 0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x', 'i', 'f' };
+    const Bytes comment = { 0xFF, 0xD8, 0xFF, 0xFE, 0x40, 0x00, 'h', 'i' };
+    EXPECT_EQ(loadJpeg(applicationSegment), nullptr);
+    EXPECT_EQ(loadJpeg(comment), nullptr);
+
+    Bytes valid = sampleJpeg(options(8, 8, 3, false, false, 0));
+    const Bytes longComment = { 0xFF, 0xFE, 0x7F, 0xFF, 'x' };
+    valid.insert(valid.end() - 2, longComment.begin(), longComment.end());
+    valid.resize(valid.size() - 2);
+    const std::unique_ptr<Texture> texture = loadJpeg(valid);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 8);
+}
+
+// A second frame header after the scan is a fatal error that the library raises only after
+// the texture exists; the load fails and releases it (the sanitizer build checks the leak).
+TEST(JpegLoader, FatalErrorAfterTheScanlinesGivesNull)
+{
+    Bytes file = sampleJpeg(options(16, 16, 3, false, false, 0));
+    const Segment frame = findSegment(file, 0xC0);
+    const Bytes duplicateFrame(file.begin() + static_cast<long>(frame.offset), file.begin() + static_cast<long>(frame.end));
+    file.insert(file.end() - 2, duplicateFrame.begin(), duplicateFrame.end());
+    EXPECT_EQ(loadJpeg(file), nullptr);
+}
+
+TEST(JpegLoader, SizeRuleOnTheFrameHeader)
+{
+    const Bytes file = sampleJpeg(options(8, 8, 3, false, false, 0));
+    const Segment frame = findSegment(file, 0xC0);
+    struct Case {
+        int width;
+        int height;
+        bool accepted;
+    };
+    for (const Case& size : { Case { 16384, 8, true }, Case { 16385, 8, false }, Case { 8, 16385, false },
+             Case { 20000, 20000, false }, Case { 0, 8, false } }) {
+        Bytes patched = file;
+        patched[frame.offset + 5] = static_cast<unsigned char>(size.height >> 8);
+        patched[frame.offset + 6] = static_cast<unsigned char>(size.height);
+        patched[frame.offset + 7] = static_cast<unsigned char>(size.width >> 8);
+        patched[frame.offset + 8] = static_cast<unsigned char>(size.width);
+        const std::unique_ptr<Texture> texture = loadJpeg(patched);
+        EXPECT_EQ(texture != nullptr, size.accepted) << size.width << "x" << size.height;
+        if (texture) {
+            EXPECT_EQ(texture->width, size.width);
+            EXPECT_EQ(texture->height, size.height);
+        }
+    }
+}
+
+} // namespace

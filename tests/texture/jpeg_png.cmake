@@ -1,0 +1,19 @@
+# Tests of the JPEG and PNG loaders: in-memory files against the libraries' own results, and
+# files made with Pillow (or our restart-marker writer) against Pillow's decode.
+add_executable(texture_jpeg_png_tests
+  EncodedImages.cpp
+  JpegLoaderTest.cpp
+  PngLoaderTest.cpp
+)
+target_link_libraries(texture_jpeg_png_tests PRIVATE texture JPEG::JPEG PNG::PNG GTest::gtest_main)
+glintvale_add_test_binary(texture_jpeg_png_tests)
+
+# Pillow cannot write restart markers; this writes them with libjpeg for the reference test.
+add_executable(write-restart-jpeg RestartJpegWriter.cpp)
+target_link_libraries(write-restart-jpeg PRIVATE JPEG::JPEG)
+
+glintvale_add_python_test(texture_jpeg_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_jpeg_reference.py)
+glintvale_add_python_test(texture_png_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_png_reference.py)
+glintvale_add_python_test(texture_pngsuite ${CMAKE_CURRENT_SOURCE_DIR}/test_pngsuite.py)
+# Exit status 77: the PNG suite is not present.
+set_tests_properties(texture_pngsuite PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,105 @@
+"""JPEG files of every kind the loader reads (colour at each chroma subsampling, greyscale,
+progressive, optimised Huffman tables, restart markers, odd sizes), decoded by our library and
+by Pillow and compared exactly: both sit on the same libjpeg-turbo with its default settings.
+Greyscale files become RGB textures with three equal channels, so Pillow's picture is
+converted to RGB. Pillow cannot write restart markers, so those files come from our small
+libjpeg writer. A CMYK file, which the library cannot turn into RGB, must be refused.
+"""
+import os
+import random
+import subprocess
+import tempfile
+
+from PIL import Image
+
+import reference
+
+WRITER = os.path.join(reference.BUILD, "tests", "texture", "write-restart-jpeg")
+
+
+def picture(mode, size, seed):
+    """Smooth gradients with blocks of noise: both DCT extremes in one small picture."""
+    rng = random.Random(seed)
+    width, height = size
+    channels = len(mode)
+    data = bytearray()
+    for y in range(height):
+        for x in range(width):
+            noisy = (x // 8 + y // 8) % 3 == 0
+            for c in range(channels):
+                value = rng.randrange(256) if noisy else (x * 5 + y * 3 + c * 70) % 256
+                data.append(value)
+    return Image.frombytes(mode, size, bytes(data))
+
+
+# (name, mode, size, Pillow save options)
+PILLOW_FILES = [
+    ("colour-444", "RGB", (40, 24), {"subsampling": 0, "quality": 90}),
+    ("colour-422", "RGB", (41, 23), {"subsampling": 1, "quality": 85}),
+    ("colour-420", "RGB", (45, 29), {"subsampling": 2, "quality": 75}),
+    ("colour-420-odd-tall", "RGB", (3, 61), {"subsampling": 2}),
+    ("colour-one-pixel", "RGB", (1, 1), {}),
+    ("colour-optimised-tables", "RGB", (64, 48), {"optimize": True}),
+    ("colour-quality-100", "RGB", (33, 17), {"quality": 100, "subsampling": 0}),
+    ("grey", "L", (37, 21), {"quality": 90}),
+    ("grey-wide", "L", (97, 5), {"quality": 60}),
+    ("progressive-colour-420", "RGB", (48, 40), {"progressive": True}),
+    ("progressive-colour-444", "RGB", (35, 19), {"progressive": True, "subsampling": 0}),
+    ("progressive-grey", "L", (29, 31), {"progressive": True}),
+]
+
+# (name, mode, size, restart interval in MCUs, progressive)
+RESTART_FILES = [
+    ("restart-every-mcu-colour", "RGB", (50, 34), 1, False),
+    ("restart-every-3-mcus-grey", "L", (43, 27), 3, False),
+    ("restart-progressive-colour", "RGB", (40, 40), 2, True),
+]
+
+
+def compare(failures, name, path):
+    ours = reference.decode_ours(path)
+    failures.check(ours is not None, f"{name}: refused")
+    if ours is None:
+        return
+    with Image.open(path) as image:
+        expected = image.convert("RGB")
+    failures.check(ours.mode == "RGB", f"{name}: {ours.mode} instead of RGB")
+    try:
+        difference = reference.max_difference(ours.convert("RGB"), expected)
+    except AssertionError as error:
+        failures.check(False, f"{name}: {error}")
+        return
+    failures.check(difference == 0, f"{name}: differs from Pillow by up to {difference}")
+
+
+def main():
+    failures = reference.Failures()
+    with tempfile.TemporaryDirectory() as scratch:
+        for seed, (name, mode, size, options) in enumerate(PILLOW_FILES):
+            path = os.path.join(scratch, name + ".jpg")
+            picture(mode, size, seed).save(path, "JPEG", **options)
+            compare(failures, name, path)
+
+        for seed, (name, mode, size, interval, progressive) in enumerate(RESTART_FILES):
+            source = os.path.join(scratch, name + (".ppm" if mode == "RGB" else ".pgm"))
+            path = os.path.join(scratch, name + ".jpg")
+            picture(mode, size, 100 + seed).save(source)
+            command = [WRITER, source, path, str(interval)] + (["progressive"] if progressive else [])
+            subprocess.run(command, check=True)
+            with open(path, "rb") as file:
+                data = file.read()
+            failures.check(b"\xff\xdd" in data and b"\xff\xd0" in data, f"{name}: no restart markers written")
+            compare(failures, name, path)
+
+        cmyk = os.path.join(scratch, "cmyk.jpg")
+        picture("CMYK", (16, 16), 7).save(cmyk, "JPEG")
+        with Image.open(cmyk) as image:
+            failures.check(image.mode == "CMYK", "cmyk: Pillow did not write a CMYK file")
+        failures.check(reference.decode_ours(cmyk) is None, "cmyk: decoded although it cannot become RGB")
+
+    print(f"compared {len(PILLOW_FILES) + len(RESTART_FILES)} JPEG files with Pillow, 1 CMYK file refused")
+    failures.finish("JPEG reference")
+
+
+if __name__ == "__main__":
+    main()
