@@ -1,0 +1,345 @@
+// TgaLoader on small images built byte by byte: orientation, depths, colour maps, run-length
+// packets, and the files it must refuse. Whole pictures of every kind are compared with
+// reference decoders in test_tga_reference.py.
+#include "FileData.h"
+#include "Texture.h"
+#include "TgaLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct TgaFields {
+    int imageType = 2;
+    int pixelDepth = 24;
+    int width = 1;
+    int height = 1;
+    int descriptor = 0;
+    int idLength = 0;
+    int colourMapLength = 0;
+    int colourMapEntrySize = 0;
+};
+
+unsigned char low(int value)
+{
+    return static_cast<unsigned char>(value & 0xFF);
+}
+
+unsigned char high(int value)
+{
+    return static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+// The 18-byte header, then `rest` (image ID, colour map and pixel data) as given.
+Bytes tgaFile(const TgaFields& f, const Bytes& rest)
+{
+    Bytes bytes = {low(f.idLength), static_cast<unsigned char>(f.colourMapLength > 0 ? 1 : 0), low(f.imageType),
+        0, 0, low(f.colourMapLength), high(f.colourMapLength), low(f.colourMapEntrySize),
+        0, 0, 0, 0, low(f.width), high(f.width), low(f.height), high(f.height), low(f.pixelDepth), low(f.descriptor)};
+    bytes.reserve(bytes.size() + rest.size());
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+TgaFields fields(int imageType, int pixelDepth, int width, int height, int descriptor = 0)
+{
+    TgaFields f;
+    f.imageType = imageType;
+    f.pixelDepth = pixelDepth;
+    f.width = width;
+    f.height = height;
+    f.descriptor = descriptor;
+    return f;
+}
+
+std::unique_ptr<Texture> decode(const Bytes& bytes)
+{
+    FileData file("test.tga", bytes.data(), static_cast<int>(bytes.size()));
+    TgaLoader loader;
+    return std::unique_ptr<Texture>(loader.load(&file));
+}
+
+// The stored bytes of one texture row.
+Bytes row(const Texture& texture, int r)
+{
+    const unsigned char* start = texture.pixels + r * texture.width * texture.components;
+    return Bytes(start, start + texture.width * texture.components);
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+Bytes littleEndian16(std::initializer_list<int> values)
+{
+    Bytes bytes;
+    for (int value : values) {
+        bytes.push_back(low(value));
+        bytes.push_back(high(value));
+    }
+    return bytes;
+}
+
+Bytes repeat(const Bytes& bytes, int times)
+{
+    Bytes all;
+    for (int i = 0; i < times; ++i) {
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    return all;
+}
+
+// Four 24-bit pixels A, B (first stored row) and C, D, stored blue, green, red.
+const Bytes storedAbcd = {/* A */ 3, 2, 1, /* B */ 6, 5, 4, /* C */ 9, 8, 7, /* D */ 12, 11, 10};
+const Bytes a = {1, 2, 3};
+const Bytes b = {4, 5, 6};
+const Bytes c = {7, 8, 9};
+const Bytes d = {10, 11, 12};
+
+} // namespace
+
+TEST(TgaLoader, DescriptorBitsChooseTheRowAndColumnOrder)
+{
+    struct Case {
+        const char* name;
+        int descriptor;
+        Bytes bottomRow;
+        Bytes topRow;
+    };
+    const Case cases[] = {
+        {"bottom-up", 0x00, join({a, b}), join({c, d})},
+        {"top-down", 0x20, join({c, d}), join({a, b})},
+        {"bottom-up right-to-left", 0x10, join({b, a}), join({d, c})},
+        {"top-down right-to-left", 0x30, join({d, c}), join({b, a})},
+    };
+    for (const Case& test : cases) {
+        for (int imageType : {2, 10}) {
+            SCOPED_TRACE(std::string(test.name) + (imageType == 10 ? ", run-length" : ""));
+            const Bytes pixels = imageType == 10 ? join({{0x03}, storedAbcd}) : storedAbcd;
+            const auto texture = decode(tgaFile(fields(imageType, 24, 2, 2, test.descriptor), pixels));
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(row(*texture, 0), test.bottomRow);
+            EXPECT_EQ(row(*texture, 1), test.topRow);
+        }
+    }
+}
+
+TEST(TgaLoader, ThirtyTwoBitPixelsKeepTheirAlpha)
+{
+    const auto texture = decode(tgaFile(fields(2, 32, 1, 1), {10, 20, 30, 40}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->components, 4);
+    EXPECT_EQ(texture->format, GL_RGBA);
+    EXPECT_EQ(row(*texture, 0), (Bytes {30, 20, 10, 40}));
+}
+
+TEST(TgaLoader, GreyscaleGivesThreeEqualComponents)
+{
+    const auto texture = decode(tgaFile(fields(3, 8, 3, 1), {0, 77, 255}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->components, 3);
+    EXPECT_EQ(row(*texture, 0), (Bytes {0, 0, 0, 77, 77, 77, 255, 255, 255}));
+}
+
+TEST(TgaLoader, ColourMapOfThirtyTwoBitEntriesGivesAlphaAndTheIdIsSkipped)
+{
+    TgaFields f = fields(1, 8, 2, 1);
+    f.idLength = 5;
+    f.colourMapLength = 2;
+    f.colourMapEntrySize = 32;
+    const Bytes id = {'g', 'l', 'i', 'n', 't'};
+    const Bytes map = {/* entry 0 */ 1, 2, 3, 4, /* entry 1 */ 5, 6, 7, 8};
+    const auto texture = decode(tgaFile(f, join({id, map, {1, 0}})));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->components, 4);
+    EXPECT_EQ(row(*texture, 0), (Bytes {7, 6, 5, 8, 3, 2, 1, 4}));
+}
+
+// Blue in bits 0-4, green 5-9, red 10-14: each widened as v * 255 / 31; bit 15 is no colour.
+TEST(TgaLoader, FiveBitChannelsAreWidenedToEightBits)
+{
+    const Bytes stored = littleEndian16({0x7FFF, (1 << 10) | (2 << 5) | 4, 0x8000});
+    const Bytes expected = {255, 255, 255, 8, 16, 32, 0, 0, 0};
+    struct Case {
+        const char* name;
+        TgaFields fields;
+        Bytes rest;
+    };
+    TgaFields mapped15 = fields(1, 8, 3, 1);
+    mapped15.colourMapLength = 3;
+    mapped15.colourMapEntrySize = 15;
+    TgaFields mapped16 = mapped15;
+    mapped16.colourMapEntrySize = 16;
+    const Case cases[] = {
+        {"15-bit colour map", mapped15, join({stored, {0, 1, 2}})},
+        {"16-bit colour map", mapped16, join({stored, {0, 1, 2}})},
+        {"15-bit pixels", fields(2, 15, 3, 1), stored},
+        {"16-bit pixels", fields(2, 16, 3, 1), stored},
+        {"16-bit pixels, run-length", fields(10, 16, 3, 1), join({{0x02}, stored})},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto texture = decode(tgaFile(test.fields, test.rest));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->components, 3);
+        EXPECT_EQ(row(*texture, 0), expected);
+    }
+}
+
+TEST(TgaLoader, EntriesPastTheTwoHundredFiftySixthAreSkippedWithTheWholeMap)
+{
+    TgaFields f = fields(1, 8, 2, 1);
+    f.colourMapLength = 300;
+    f.colourMapEntrySize = 24;
+    Bytes map;
+    for (int k = 0; k < 300; ++k) {
+        map.insert(map.end(), {low(k), high(k), 7}); // blue k low, green k high, red 7
+    }
+    const auto texture = decode(tgaFile(f, join({map, {255, 0}})));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(row(*texture, 0), (Bytes {7, 0, 255, 7, 0, 0}));
+}
+
+TEST(TgaLoader, PaletteSlotsNothingFillsAreOpaqueBlack)
+{
+    TgaFields shortMap = fields(1, 8, 2, 1);
+    shortMap.colourMapLength = 2;
+    shortMap.colourMapEntrySize = 32;
+    const auto mapped = decode(tgaFile(shortMap, {9, 9, 9, 9, 9, 9, 9, 9, /* pixels */ 1, 5}));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(row(*mapped, 0), (Bytes {9, 9, 9, 9, 0, 0, 0, 255}));
+
+    // An 8-bit image that is not colour-mapped has the grey ramp only when no map is described.
+    TgaFields described = fields(2, 8, 1, 1);
+    described.colourMapEntrySize = 24;
+    const auto unmapped = decode(tgaFile(described, {200}));
+    ASSERT_NE(unmapped, nullptr);
+    EXPECT_EQ(row(*unmapped, 0), (Bytes {0, 0, 0}));
+    const auto ramp = decode(tgaFile(fields(2, 8, 1, 1), {200}));
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(row(*ramp, 0), (Bytes {200, 200, 200}));
+}
+
+TEST(TgaLoader, RunPacketFillsBothRowsAndSurplusRepeatsAreIgnored)
+{
+    for (unsigned char packet : {0x85, 0x87}) {
+        SCOPED_TRACE(packet);
+        const auto texture = decode(tgaFile(fields(10, 24, 3, 2), {packet, 3, 2, 1}));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(row(*texture, 0), repeat(a, 3));
+        EXPECT_EQ(row(*texture, 1), repeat(a, 3));
+    }
+}
+
+TEST(TgaLoader, RawPacketsEndAtARowEndOrRunOnIntoTheNextRow)
+{
+    const Bytes endsAtRowEnd = {/* raw 3 */ 0x02, 3, 2, 1, 6, 5, 4, 9, 8, 7, /* raw 3 */ 0x02, 12, 11, 10, 3, 2,
+        1, 6, 5, 4};
+    const auto first = decode(tgaFile(fields(10, 24, 3, 2), endsAtRowEnd));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(row(*first, 0), join({a, b, c}));
+    EXPECT_EQ(row(*first, 1), join({d, a, b}));
+
+    const Bytes runsOn = {/* raw 4 */ 0x03, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, /* run of 2 */ 0x81, 6, 5, 4};
+    const auto second = decode(tgaFile(fields(10, 24, 3, 2), runsOn));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(row(*second, 0), join({a, b, c}));
+    EXPECT_EQ(row(*second, 1), join({d, b, b}));
+}
+
+TEST(TgaLoader, DataEndingOneByteShortOfTheLastPixelIsRefused)
+{
+    for (int depth : {8, 15, 16, 24, 32}) {
+        const int valueBytes = (depth + 7) / 8;
+        const Bytes pixels(static_cast<std::size_t>(4 * valueBytes), 0x21);
+        for (bool runLength : {false, true}) {
+            SCOPED_TRACE(std::to_string(depth) + (runLength ? " bits, run-length" : " bits"));
+            const int imageType = depth == 8 ? (runLength ? 11 : 3) : (runLength ? 10 : 2);
+            Bytes whole = tgaFile(fields(imageType, depth, 2, 2), runLength ? join({{0x03}, pixels}) : pixels);
+            EXPECT_NE(decode(whole), nullptr);
+            whole.pop_back();
+            EXPECT_EQ(decode(whole), nullptr);
+        }
+    }
+}
+
+TEST(TgaLoader, FilesEndingInsideTheHeaderIdOrColourMapAreRefused)
+{
+    // Header, a 5-byte ID, three 24-bit map entries, then 2x2 8-bit pixels: 36 bytes.
+    TgaFields f = fields(1, 8, 2, 2);
+    f.idLength = 5;
+    f.colourMapLength = 3;
+    f.colourMapEntrySize = 24;
+    const Bytes file = tgaFile(f, join({{'g', 'l', 'i', 'n', 't'}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 1}}));
+    ASSERT_EQ(file.size(), 36u);
+    struct Slice {
+        const char* name;
+        std::size_t length;
+        bool loads;
+    };
+    const Slice slices[] = {
+        {"nothing", 0, false},
+        {"first 17 bytes", 17, false},
+        {"the header only", 18, false},
+        {"inside the image ID", 20, false},
+        {"header and image ID", 23, false},
+        {"inside the colour map", 30, false},
+        {"up to the pixels", 32, false},
+        {"all but the last byte", 35, false},
+        {"the whole file", 36, true},
+    };
+    for (const Slice& slice : slices) {
+        SCOPED_TRACE(slice.name);
+        const Bytes part(file.begin(), file.begin() + static_cast<long>(slice.length));
+        EXPECT_EQ(decode(part) != nullptr, slice.loads);
+    }
+}
+
+TEST(TgaLoader, UnsupportedHeadersAreRefused)
+{
+    struct Case {
+        const char* name;
+        TgaFields fields;
+    };
+    TgaFields mappedSixteenBitPixels = fields(1, 16, 1, 1);
+    mappedSixteenBitPixels.colourMapLength = 1;
+    mappedSixteenBitPixels.colourMapEntrySize = 24;
+    TgaFields mappedEightBitEntries = fields(1, 8, 1, 1);
+    mappedEightBitEntries.colourMapLength = 1;
+    mappedEightBitEntries.colourMapEntrySize = 8;
+    const Case cases[] = {
+        {"type 0 (no image data)", fields(0, 24, 1, 1)},
+        {"type 4", fields(4, 24, 1, 1)},
+        {"type 8", fields(8, 24, 1, 1)},
+        {"type 12", fields(12, 24, 1, 1)},
+        {"type 32", fields(32, 24, 1, 1)},
+        {"depth 1", fields(3, 1, 1, 1)},
+        {"depth 4", fields(3, 4, 1, 1)},
+        {"colour-mapped 16-bit pixels", mappedSixteenBitPixels},
+        {"colour map of 8-bit entries", mappedEightBitEntries},
+        {"width 0", fields(2, 24, 0, 1)},
+        {"height 0", fields(2, 24, 1, 0)},
+        {"width 16385", fields(3, 8, 16385, 1)},
+    };
+    // Plenty of pixel data, so only the header can be the reason.
+    const Bytes data(16385 * 4, 0x40);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(decode(tgaFile(test.fields, data)), nullptr);
+    }
+    const auto widest = decode(tgaFile(fields(3, 8, 16384, 1), data));
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->width, 16384);
+}

@@ -1,0 +1,110 @@
+"""Every kind of TGA the loader reads (types 1, 2, 3, 9, 10, 11 at each depth, each colour-map
+entry size, all four row and column orders) decoded by our library and by two reference
+decoders, compared pixel for pixel:
+
+- Pillow, exactly. Pillow's run-length decoder stops at row ends, so its files keep every
+  packet inside one row; it reads colour maps of 24-bit entries only, so the other maps go
+  to ImageMagick.
+- ImageMagick, on files whose run-length packets run across row ends. Exact for 8-bit
+  channels; within 1 for channels stored in 5 bits, which ImageMagick widens with rounding
+  where Pillow and we truncate (v * 255 / 31).
+"""
+import os
+import random
+import subprocess
+import tempfile
+
+from PIL import Image
+
+import reference
+from tga_dds_images import TGA_RIGHT_TO_LEFT, TGA_TOP_TO_BOTTOM, random_tga
+
+ORDERS = {
+    "bottom-up": 0,
+    "top-down": TGA_TOP_TO_BOTTOM,
+    "bottom-up-right-to-left": TGA_RIGHT_TO_LEFT,
+    "top-down-right-to-left": TGA_TOP_TO_BOTTOM | TGA_RIGHT_TO_LEFT,
+}
+
+# (image type, pixel depth, colour-map entry size)
+KINDS = [(image_type, depth, 0) for image_type in (2, 10) for depth in (15, 16, 24, 32)]
+KINDS += [(image_type, 8, 0) for image_type in (3, 11)]
+KINDS += [(image_type, 8, entry_size) for image_type in (1, 9) for entry_size in (15, 16, 24, 32)]
+
+
+def has_five_bit_channels(depth, entry_size):
+    return depth in (15, 16) or entry_size in (15, 16)
+
+
+def pillow_readable(data):
+    """Pillow knows the 15-bit layouts only under the name 16 (the same two-byte layout, the
+    top bit unused), so its copy says 16 where ours says 15."""
+    data = bytearray(data)
+    if data[16] == 15:
+        data[16] = 16
+    if data[7] == 15:
+        data[7] = 16
+    return bytes(data)
+
+
+def pillow_decode(path, mode):
+    with Image.open(path) as image:
+        image.load()
+        return image.convert(mode)
+
+
+def imagemagick_decode(path, mode, scratch):
+    out = os.path.join(scratch, "imagemagick.png")
+    subprocess.run(["convert", path, "-auto-orient", "PNG32:" + out], check=True)
+    with Image.open(out) as image:
+        return image.convert(mode)
+
+
+def write(path, data):
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def main():
+    rng = random.Random(1730)
+    failures = reference.Failures()
+    counts = {"Pillow": 0, "ImageMagick": 0}
+    with tempfile.TemporaryDirectory() as scratch:
+        for image_type, depth, entry_size in KINDS:
+            for order_name, descriptor in ORDERS.items():
+                for packets_cross_rows in (False, True):
+                    use_pillow = not packets_cross_rows and entry_size in (0, 24)
+                    reference_name = "Pillow" if use_pillow else "ImageMagick"
+                    # Odd sizes so rows end inside packets; an image ID to skip; long runs.
+                    width, height = rng.choice([(37, 23), (130, 9), (1, 17)])
+                    data = random_tga(rng, image_type, depth, width, height, descriptor, entry_size,
+                                      map_entries=rng.choice([200, 256]) if entry_size else 0,
+                                      image_id=b"glint", packets_cross_rows=packets_cross_rows)
+                    rows = "across-rows" if packets_cross_rows else "within-rows"
+                    name = f"type{image_type}-depth{depth}-map{entry_size}-{order_name}-{rows}"
+                    path = os.path.join(scratch, name + ".tga")
+                    write(path, data)
+                    ours = reference.decode_ours(path)
+                    if ours is None:
+                        failures.check(False, f"{name}: our loader refused it")
+                        continue
+                    expected_mode = "RGBA" if 32 in (depth, entry_size) else "RGB"
+                    failures.check(ours.mode == expected_mode, f"{name}: {ours.mode}, expected {expected_mode}")
+                    if use_pillow:
+                        theirs_path = os.path.join(scratch, name + "-pillow.tga")
+                        write(theirs_path, pillow_readable(data))
+                        theirs = pillow_decode(theirs_path, ours.mode)
+                        allowed = 0
+                    else:
+                        theirs = imagemagick_decode(path, ours.mode, scratch)
+                        allowed = 1 if has_five_bit_channels(depth, entry_size) else 0
+                    counts[reference_name] += 1
+                    difference = reference.max_difference(ours, theirs)
+                    failures.check(difference <= allowed,
+                                   f"{name}: differs from {reference_name} by up to {difference}")
+    print(f"compared {counts['Pillow']} TGA images with Pillow and {counts['ImageMagick']} with ImageMagick")
+    failures.finish("TGA reference comparison")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,11 @@
+# Tests of the TGA and DDS loaders and of compressed texture upload.
+add_executable(texture_tga_dds_tests
+  TgaLoaderTest.cpp
+  DdsLoaderTest.cpp
+  CompressedTextureTest.cpp
+)
+target_link_libraries(texture_tga_dds_tests PRIVATE texture gl_test_main)
+glintvale_add_test_binary(texture_tga_dds_tests)
+
+glintvale_add_python_test(texture_tga_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_tga_reference.py)
+glintvale_add_python_test(texture_dds_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_dds_reference.py)
