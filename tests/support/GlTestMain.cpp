@@ -5,8 +5,16 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+namespace {
+
+bool windowShown = false;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,8 +27,14 @@ int main(int argc, char** argv)
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(256, 256);
     const int window = glutCreateWindow("glintvale tests");
-    // GLUT refuses to process events for a window without a display callback.
-    glutDisplayFunc([] {});
+    // GLUT draws (and so answers redisplay requests) only while the window is visible, which
+    // the X server makes it asynchronously: give it a moment. Another binary's window may
+    // cover this one, so tests that need it visible are run alone.
+    glutDisplayFunc([] { windowShown = true; });
+    for (int wait = 0; !windowShown && wait < 400; ++wait) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (glewInit() != GLEW_OK) {
         std::fprintf(stderr, "glewInit failed\n");
         return 1;
