@@ -19,6 +19,14 @@ int formatForComponents(int components)
     }
 }
 
+// OpenGL 1.x reads a component count as the internal format, and count 1 means luminance:
+// fed GL_ALPHA data, a luminance texture keeps neither the values nor the alpha. One
+// component is therefore stored as alpha, which is what its GL_ALPHA data says it is.
+GLint internalFormatFor(int components)
+{
+    return components == 1 ? GL_ALPHA : components;
+}
+
 } // namespace
 
 Texture::Texture(int width, int height, int components)
@@ -73,18 +81,19 @@ bool Texture::upload(GLenum target, bool mipmaps)
     if (pixels == nullptr) {
         return true;
     }
+    const GLint internalFormat = internalFormatFor(components);
     if (target == GL_TEXTURE_1D) {
         if (mipmaps) {
-            gluBuild1DMipmaps(GL_TEXTURE_1D, components, width, format, GL_UNSIGNED_BYTE, pixels);
+            gluBuild1DMipmaps(GL_TEXTURE_1D, internalFormat, width, format, GL_UNSIGNED_BYTE, pixels);
         } else {
-            glTexImage1D(GL_TEXTURE_1D, 0, components, width, 0, format, GL_UNSIGNED_BYTE, pixels);
+            glTexImage1D(GL_TEXTURE_1D, 0, internalFormat, width, 0, format, GL_UNSIGNED_BYTE, pixels);
         }
         return true;
     }
     if (mipmaps) {
-        gluBuild2DMipmaps(target, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+        gluBuild2DMipmaps(target, internalFormat, width, height, format, GL_UNSIGNED_BYTE, pixels);
     } else {
-        glTexImage2D(target, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(target, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     }
     return true;
 }

@@ -163,6 +163,21 @@ TEST(TextureUpload, TwoDimensionalWithoutMipmapsSendsLevelZeroOnly)
     EXPECT_TRUE(drainGlErrors().empty());
 }
 
+TEST(TextureUpload, OneComponentKeepsItsValuesAsAlpha)
+{
+    Texture texture(4, 1, 1);
+    texture.putRow(0, sourceRow(4, 10).data());
+    const Bytes values(texture.pixels, texture.pixels + 4);
+
+    for (const bool mipmaps : {false, true}) {
+        BoundTexture bound(GL_TEXTURE_2D);
+        EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, mipmaps));
+        EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_ALPHA_SIZE), 8);
+        EXPECT_EQ(bound.readLevel(0, GL_ALPHA, 4), values);
+        EXPECT_TRUE(drainGlErrors().empty());
+    }
+}
+
 TEST(TextureUpload, OneDimensionalUsesTheWidthOnly)
 {
     Texture texture(4, 3, 3);
