@@ -18,3 +18,5 @@ glintvale_add_test_binary(texture_registry_first_use_tests)
 glintvale_add_python_test(texture_tool ${CMAKE_CURRENT_SOURCE_DIR}/test_texture_tool.py)
 glintvale_add_python_test(texture_bmp_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_bmp_reference.py)
 glintvale_add_python_test(texture_bmpsuite ${CMAKE_CURRENT_SOURCE_DIR}/test_bmpsuite.py)
+# Exit status 77: the BMP suite is not present.
+set_tests_properties(texture_bmpsuite PROPERTIES SKIP_RETURN_CODE 77)

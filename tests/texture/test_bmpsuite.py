@@ -168,7 +168,7 @@ def check_folder(folder):
 
 if not os.path.isdir(SUITE):
     print(f"skipped: the BMP Suite is not at {SUITE}")
-    sys.exit(0)
+    sys.exit(77)
 for folder in ("g", "q", "b"):
     check_folder(folder)
 failures.finish("BMP Suite")
