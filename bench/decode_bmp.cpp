@@ -1,23 +1,16 @@
 // BMP decoding of 2048x2048 files built in memory at start-up (24-bit, 8-bit and RLE8):
 // our loader against stb_image, which reads no run-length bitmaps.
+#include "DecodeBench.h"
+
 #include "BmpLoader.h"
-#include "FileData.h"
-#include "Texture.h"
-
-#include <benchmark/benchmark.h>
-
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
 constexpr int side = 2048;
-
-using Bytes = std::vector<unsigned char>;
 
 void append(Bytes& bytes, std::uint32_t value, int size)
 {
@@ -141,44 +134,14 @@ const Bytes& fileRle8()
     return file;
 }
 
-void glintvale(benchmark::State& state, const Bytes& file)
-{
-    FileData data("bench.bmp", file.data(), static_cast<int>(file.size()));
-    BmpLoader loader;
-    for (auto _ : state) {
-        data.seek(0);
-        Texture* texture = loader.load(&data);
-        if (texture == nullptr) {
-            state.SkipWithError("BmpLoader refused the file");
-            break;
-        }
-        benchmark::DoNotOptimize(texture->pixels);
-        delete texture;
-    }
-}
-
-void stb(benchmark::State& state, const Bytes& file)
-{
-    for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int components = 0;
-        unsigned char* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
-            &components, 0);
-        if (pixels == nullptr) {
-            state.SkipWithError(stbi_failure_reason());
-            break;
-        }
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
-}
+[[maybe_unused]] const bool registered = [] {
+    registerGlintvale<BmpLoader>("Bmp24", file24);
+    registerStb("Bmp24", file24, 0);
+    registerGlintvale<BmpLoader>("Bmp8", file8);
+    registerStb("Bmp8", file8, 0);
+    registerGlintvale<BmpLoader>("BmpRle8", fileRle8);
+    registerStb("BmpRle8", fileRle8, 0);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK_CAPTURE(glintvale, Bmp24, file24())->Name("Bmp24/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stb, Bmp24, file24())->Name("Bmp24/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(glintvale, Bmp8, file8())->Name("Bmp8/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stb, Bmp8, file8())->Name("Bmp8/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(glintvale, BmpRle8, fileRle8())->Name("BmpRle8/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stb, BmpRle8, fileRle8())->Name("BmpRle8/stb")->Unit(benchmark::kMillisecond);

@@ -1,20 +1,15 @@
 // DDS loading of 2048x2048 files built in memory at start-up: DXT5 blocks with a full
 // mipmap chain, and uncompressed 32-bit blue-green-red-alpha. stb_image does not read DDS,
 // so only our loader runs.
-#include "DdsLoader.h"
-#include "FileData.h"
-#include "Texture.h"
+#include "DecodeBench.h"
 
-#include <benchmark/benchmark.h>
+#include "DdsLoader.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
 constexpr int side = 2048;
-
-using Bytes = std::vector<unsigned char>;
 
 void append32(Bytes& bytes, std::uint32_t value)
 {
@@ -85,22 +80,10 @@ const Bytes& bgra32File()
     return file;
 }
 
-void glintvale(benchmark::State& state, const Bytes& file)
-{
-    FileData data("bench.dds", file.data(), static_cast<int>(file.size()));
-    DdsLoader loader;
-    for (auto _ : state) {
-        data.seek(0);
-        Texture* texture = loader.load(&data);
-        benchmark::DoNotOptimize(texture->pixels);
-        delete texture;
-    }
-}
-
-void DdsDxt5Glintvale(benchmark::State& state) { glintvale(state, dxt5File()); }
-void DdsBgra32Glintvale(benchmark::State& state) { glintvale(state, bgra32File()); }
+[[maybe_unused]] const bool registered = [] {
+    registerGlintvale<DdsLoader>("DdsDxt5", dxt5File);
+    registerGlintvale<DdsLoader>("DdsBgra32", bgra32File);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(DdsDxt5Glintvale)->Name("DdsDxt5/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(DdsBgra32Glintvale)->Name("DdsBgra32/glintvale")->Unit(benchmark::kMillisecond);

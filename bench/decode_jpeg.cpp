@@ -1,32 +1,18 @@
 // JPEG decoding of 2048x2048 files encoded in memory at start-up (4:4:4 and 4:2:0): our
 // loader against stb_image and against libjpeg-turbo called directly into a buffer.
-#include "FileData.h"
-#include "JpegLoader.h"
-#include "Texture.h"
+#include "DecodeBench.h"
 
-#include <benchmark/benchmark.h>
+#include "JpegLoader.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include <jpeglib.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
 constexpr int side = 2048;
-
-using Bytes = std::vector<unsigned char>;
 
 // Smooth shapes with fine texture, so the entropy coding has realistic work.
 Bytes photoLikeRgb()
@@ -90,29 +76,6 @@ const Bytes& file420()
     return file;
 }
 
-void glintvale(benchmark::State& state, const Bytes& file)
-{
-    FileData data("bench.jpg", file.data(), static_cast<int>(file.size()));
-    JpegLoader loader;
-    for (auto _ : state) {
-        Texture* texture = loader.load(&data);
-        benchmark::DoNotOptimize(texture->pixels);
-        delete texture;
-    }
-}
-
-void stb(benchmark::State& state, const Bytes& file)
-{
-    for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int components = 0;
-        unsigned char* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components, 3);
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
-}
-
 void libjpeg(benchmark::State& state, const Bytes& file)
 {
     for (auto _ : state) {
@@ -137,18 +100,14 @@ void libjpeg(benchmark::State& state, const Bytes& file)
     }
 }
 
-void Jpeg444Glintvale(benchmark::State& state) { glintvale(state, file444()); }
-void Jpeg444Stb(benchmark::State& state) { stb(state, file444()); }
-void Jpeg444Libjpeg(benchmark::State& state) { libjpeg(state, file444()); }
-void Jpeg420Glintvale(benchmark::State& state) { glintvale(state, file420()); }
-void Jpeg420Stb(benchmark::State& state) { stb(state, file420()); }
-void Jpeg420Libjpeg(benchmark::State& state) { libjpeg(state, file420()); }
+[[maybe_unused]] const bool registered = [] {
+    registerGlintvale<JpegLoader>("Jpeg444", file444);
+    registerStb("Jpeg444", file444, 3);
+    registerDecoder("Jpeg444", "libjpeg", file444, libjpeg);
+    registerGlintvale<JpegLoader>("Jpeg420", file420);
+    registerStb("Jpeg420", file420, 3);
+    registerDecoder("Jpeg420", "libjpeg", file420, libjpeg);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(Jpeg444Glintvale)->Name("Jpeg444/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(Jpeg444Stb)->Name("Jpeg444/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK(Jpeg444Libjpeg)->Name("Jpeg444/libjpeg")->Unit(benchmark::kMillisecond);
-BENCHMARK(Jpeg420Glintvale)->Name("Jpeg420/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(Jpeg420Stb)->Name("Jpeg420/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK(Jpeg420Libjpeg)->Name("Jpeg420/libjpeg")->Unit(benchmark::kMillisecond);

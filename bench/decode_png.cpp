@@ -1,10 +1,9 @@
 // PNG decoding of 2048x2048 8-bit RGB and RGBA files encoded in memory at start-up: our
 // loader against stb_image and against libpng called directly into a buffer.
-#include "FileData.h"
-#include "PngLoader.h"
-#include "Texture.h"
+#include "DecodeBench.h"
 
-#include <benchmark/benchmark.h>
+#include "PngLoader.h"
+
 #include <png.h>
 
 #include <cmath>
@@ -12,20 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 constexpr int side = 2048;
-
-using Bytes = std::vector<unsigned char>;
 
 // Smooth shapes with a little noise: compresses about as well as a rendered texture.
 Bytes picture(int channels)
@@ -97,29 +85,6 @@ void readFromMemory(png_structp png, png_bytep destination, png_size_t count)
     reader->remaining -= count;
 }
 
-void glintvale(benchmark::State& state, const Bytes& file)
-{
-    FileData data("bench.png", file.data(), static_cast<int>(file.size()));
-    PngLoader loader;
-    for (auto _ : state) {
-        Texture* texture = loader.load(&data);
-        benchmark::DoNotOptimize(texture->pixels);
-        delete texture;
-    }
-}
-
-void stb(benchmark::State& state, const Bytes& file, int channels)
-{
-    for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int components = 0;
-        unsigned char* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components, channels);
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
-}
-
 void libpng(benchmark::State& state, const Bytes& file)
 {
     for (auto _ : state) {
@@ -143,18 +108,14 @@ void libpng(benchmark::State& state, const Bytes& file)
     }
 }
 
-void PngRgbGlintvale(benchmark::State& state) { glintvale(state, rgbFile()); }
-void PngRgbStb(benchmark::State& state) { stb(state, rgbFile(), 3); }
-void PngRgbLibpng(benchmark::State& state) { libpng(state, rgbFile()); }
-void PngRgbaGlintvale(benchmark::State& state) { glintvale(state, rgbaFile()); }
-void PngRgbaStb(benchmark::State& state) { stb(state, rgbaFile(), 4); }
-void PngRgbaLibpng(benchmark::State& state) { libpng(state, rgbaFile()); }
+[[maybe_unused]] const bool registered = [] {
+    registerGlintvale<PngLoader>("PngRgb", rgbFile);
+    registerStb("PngRgb", rgbFile, 3);
+    registerDecoder("PngRgb", "libpng", rgbFile, libpng);
+    registerGlintvale<PngLoader>("PngRgba", rgbaFile);
+    registerStb("PngRgba", rgbaFile, 4);
+    registerDecoder("PngRgba", "libpng", rgbaFile, libpng);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(PngRgbGlintvale)->Name("PngRgb/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(PngRgbStb)->Name("PngRgb/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK(PngRgbLibpng)->Name("PngRgb/libpng")->Unit(benchmark::kMillisecond);
-BENCHMARK(PngRgbaGlintvale)->Name("PngRgba/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(PngRgbaStb)->Name("PngRgba/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK(PngRgbaLibpng)->Name("PngRgba/libpng")->Unit(benchmark::kMillisecond);

@@ -1,28 +1,14 @@
 // TGA decoding of 2048x2048 files built in memory at start-up, 24-bit uncompressed and 32-bit
 // run-length encoded: our loader against stb_image.
-#include "FileData.h"
-#include "Texture.h"
+#include "DecodeBench.h"
+
 #include "TgaLoader.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
-#include <vector>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
 constexpr int side = 2048;
-
-using Bytes = std::vector<unsigned char>;
 
 Bytes header(int imageType, int depth)
 {
@@ -111,38 +97,12 @@ const Bytes& tgaRle32File()
     return file;
 }
 
-void glintvale(benchmark::State& state, const Bytes& file)
-{
-    FileData data("bench.tga", file.data(), static_cast<int>(file.size()));
-    TgaLoader loader;
-    for (auto _ : state) {
-        data.seek(0);
-        Texture* texture = loader.load(&data);
-        benchmark::DoNotOptimize(texture->pixels);
-        delete texture;
-    }
-}
-
-void stb(benchmark::State& state, const Bytes& file)
-{
-    for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int components = 0;
-        unsigned char* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components, 0);
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
-}
-
-void Tga24Glintvale(benchmark::State& state) { glintvale(state, tga24File()); }
-void Tga24Stb(benchmark::State& state) { stb(state, tga24File()); }
-void TgaRle32Glintvale(benchmark::State& state) { glintvale(state, tgaRle32File()); }
-void TgaRle32Stb(benchmark::State& state) { stb(state, tgaRle32File()); }
+[[maybe_unused]] const bool registered = [] {
+    registerGlintvale<TgaLoader>("Tga24", tga24File);
+    registerStb("Tga24", tga24File, 0);
+    registerGlintvale<TgaLoader>("TgaRle32", tgaRle32File);
+    registerStb("TgaRle32", tgaRle32File, 0);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(Tga24Glintvale)->Name("Tga24/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(Tga24Stb)->Name("Tga24/stb")->Unit(benchmark::kMillisecond);
-BENCHMARK(TgaRle32Glintvale)->Name("TgaRle32/glintvale")->Unit(benchmark::kMillisecond);
-BENCHMARK(TgaRle32Stb)->Name("TgaRle32/stb")->Unit(benchmark::kMillisecond);

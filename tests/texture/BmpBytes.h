@@ -2,11 +2,9 @@
 // info header, an optional palette and the pixel data exactly as given.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
-#include <vector>
+#include "LoaderTestBytes.h"
 
-using Bytes = std::vector<unsigned char>;
+#include <cstdint>
 
 struct BmpHeaderFields {
     std::int32_t width = 1;
@@ -17,13 +15,6 @@ struct BmpHeaderFields {
     std::uint16_t planes = 1;
     std::uint32_t infoHeaderSize = 40;
 };
-
-inline void appendLittleEndian(Bytes& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
 
 // palette: one blue, green, red, unused quadruple per entry.
 inline Bytes bmpFile(const BmpHeaderFields& fields, const Bytes& palette, const Bytes& pixelData)

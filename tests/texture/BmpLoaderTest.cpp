@@ -3,7 +3,6 @@
 #include "BmpBytes.h"
 
 #include "BmpLoader.h"
-#include "FileData.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
@@ -13,33 +12,12 @@
 
 namespace {
 
-std::unique_ptr<Texture> decode(const Bytes& bytes)
-{
-    FileData file("test.bmp", bytes.data(), static_cast<int>(bytes.size()));
-    BmpLoader loader;
-    return std::unique_ptr<Texture>(loader.load(&file));
-}
-
-// The stored bytes of one texture row.
-Bytes row(const Texture& texture, int r)
-{
-    const unsigned char* start = texture.pixels + r * texture.width * texture.components;
-    return Bytes(start, start + texture.width * texture.components);
-}
+constexpr auto decode = loadBytes<BmpLoader>;
 
 // Red, green, blue of countingPalette's entry i.
 Bytes entry(int i)
 {
     return {static_cast<unsigned char>(i), static_cast<unsigned char>(100 + i), static_cast<unsigned char>(200 - i)};
-}
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
 }
 
 const Bytes black = {0, 0, 0};
@@ -78,8 +56,8 @@ TEST(BmpLoader, TwentyFourBitRowsArePaddedAndTheFirstFileRowIsRowZero)
     EXPECT_EQ(texture->height, 2);
     EXPECT_EQ(texture->components, 3);
     EXPECT_EQ(texture->format, GL_RGB);
-    EXPECT_EQ(row(*texture, 0), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7}));
-    EXPECT_EQ(row(*texture, 1), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7}));
+    EXPECT_EQ(textureRow(*texture, 1), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17}));
 }
 
 TEST(BmpLoader, ThirtyTwoBitKeepsTheFourthByteAsAlpha)
@@ -88,7 +66,7 @@ TEST(BmpLoader, ThirtyTwoBitKeepsTheFourthByteAsAlpha)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 4);
     EXPECT_EQ(texture->format, GL_RGBA);
-    EXPECT_EQ(row(*texture, 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
 }
 
 TEST(BmpLoader, OneBitUsesItsPaletteNotBlackAndWhite)
@@ -96,7 +74,7 @@ TEST(BmpLoader, OneBitUsesItsPaletteNotBlackAndWhite)
     // Width 9: two bytes of bits and two of padding per row.
     const auto texture = decode(bmpFile(fields(9, 1, 1), countingPalette(2), {0b10100000, 0b10000000, 0xFF, 0xFF}));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0),
+    EXPECT_EQ(textureRow(*texture, 0),
         join({entry(1), entry(0), entry(1), entry(0), entry(0), entry(0), entry(0), entry(0), entry(1)}));
 }
 
@@ -105,21 +83,21 @@ TEST(BmpLoader, TwoBitIsDecodedHighestBitsFirst)
     // Width 5: indices 0 1 2 3 | 2, then three bytes of padding.
     const auto texture = decode(bmpFile(fields(5, 1, 2), countingPalette(4), {0b00011011, 0b10000000, 0, 0}));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(0), entry(1), entry(2), entry(3), entry(2)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(0), entry(1), entry(2), entry(3), entry(2)}));
 }
 
 TEST(BmpLoader, FourBitOddWidthIgnoresTheLastLowNibble)
 {
     const auto texture = decode(bmpFile(fields(3, 1, 4), countingPalette(16), {0x12, 0x3F, 0xEE, 0xEE}));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(2), entry(3)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(1), entry(2), entry(3)}));
 }
 
 TEST(BmpLoader, EightBitIndexesTheWholePalette)
 {
     const auto texture = decode(bmpFile(fields(3, 1, 8), countingPalette(256), {0, 255, 7, 0xEE}));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(0), entry(255), entry(7)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(0), entry(255), entry(7)}));
 }
 
 TEST(BmpLoader, ShortPaletteFromColoursUsedGivesBlackPastItsEnd)
@@ -128,7 +106,7 @@ TEST(BmpLoader, ShortPaletteFromColoursUsedGivesBlackPastItsEnd)
     f.coloursUsed = 2;
     const auto texture = decode(bmpFile(f, countingPalette(2), {1, 2, 0, 0}));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(1), black}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(1), black}));
 }
 
 TEST(BmpLoader, NegativeHeightIsTopDownSoRowZeroStaysTheBottom)
@@ -137,15 +115,15 @@ TEST(BmpLoader, NegativeHeightIsTopDownSoRowZeroStaysTheBottom)
     const auto texture = decode(bmpFile(fields(1, -2, 24), {}, pixels));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->height, 2);
-    EXPECT_EQ(row(*texture, 0), (Bytes{6, 5, 4}));
-    EXPECT_EQ(row(*texture, 1), (Bytes{3, 2, 1}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes{6, 5, 4}));
+    EXPECT_EQ(textureRow(*texture, 1), (Bytes{3, 2, 1}));
 }
 
 TEST(BmpLoader, LargestAcceptedWidthDecodes)
 {
     const auto texture = decode(bmpFile(fields(16384, 1, 8), countingPalette(256), Bytes(16384, 9)));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0).size(), 16384u * 3);
+    EXPECT_EQ(textureRow(*texture, 0).size(), 16384u * 3);
     EXPECT_EQ(Bytes(texture->pixels + 3 * 16383, texture->pixels + 3 * 16384), entry(9));
 }
 
@@ -232,22 +210,22 @@ TEST(BmpLoader, RleEndOfBitmapAloneGivesABlackImage)
 {
     const auto texture = decodeRle8(2, 2, {0, 1});
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({black, black}));
-    EXPECT_EQ(row(*texture, 1), join({black, black}));
+    EXPECT_EQ(textureRow(*texture, 0), join({black, black}));
+    EXPECT_EQ(textureRow(*texture, 1), join({black, black}));
 }
 
 TEST(BmpLoader, Rle8RunFollowedByBlack)
 {
     const auto texture = decodeRle8(4, 1, {3, 5, 0, 0, 0, 1});
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(5), entry(5), entry(5), black}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(5), entry(5), entry(5), black}));
 }
 
 TEST(BmpLoader, Rle4RunsAlternateNibbles)
 {
     const auto texture = decodeRle4(5, 1, {5, 0x12, 0, 1});
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(2), entry(1), entry(2), entry(1)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(1), entry(2), entry(1), entry(2), entry(1)}));
 }
 
 TEST(BmpLoader, Rle4AbsoluteRunsReadTheirPadByteOnlyWhenTheByteCountIsOdd)
@@ -260,7 +238,7 @@ TEST(BmpLoader, Rle4AbsoluteRunsReadTheirPadByteOnlyWhenTheByteCountIsOdd)
     };
     const auto texture = decodeRle4(9, 1, stream);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0),
+    EXPECT_EQ(textureRow(*texture, 0),
         join({entry(1), entry(2), entry(3), entry(1), entry(2), entry(3), entry(4), entry(5), entry(9)}));
 }
 
@@ -269,14 +247,14 @@ TEST(BmpLoader, Rle8AbsoluteRunsArePaddedToEvenLength)
     const Bytes stream = {0, 3, 7, 8, 9, /* pad */ 0xEE, 0, 4, 1, 2, 3, 4, 0, 1};
     const auto texture = decodeRle8(7, 1, stream);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(7), entry(8), entry(9), entry(1), entry(2), entry(3), entry(4)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(7), entry(8), entry(9), entry(1), entry(2), entry(3), entry(4)}));
 }
 
 TEST(BmpLoader, RleDeltaWithinARowKeepsItsPixels)
 {
     const auto texture = decodeRle8(7, 1, {1, 6, 0, 2, 4, 0, 2, 8, 0, 1});
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(6), black, black, black, black, entry(8), entry(8)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(6), black, black, black, black, entry(8), entry(8)}));
 }
 
 TEST(BmpLoader, RleDeltaUpStoresTheRowInProgressAndKeepsTheColumn)
@@ -284,17 +262,17 @@ TEST(BmpLoader, RleDeltaUpStoresTheRowInProgressAndKeepsTheColumn)
     const Bytes stream = {/* row 0 */ 2, 3, /* right 1, up 2 */ 0, 2, 1, 2, /* row 2 */ 1, 4, 0, 1};
     const auto texture = decodeRle8(4, 3, stream);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(3), entry(3), black, black}));
-    EXPECT_EQ(row(*texture, 1), join({black, black, black, black}));
-    EXPECT_EQ(row(*texture, 2), join({black, black, black, entry(4)}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(3), entry(3), black, black}));
+    EXPECT_EQ(textureRow(*texture, 1), join({black, black, black, black}));
+    EXPECT_EQ(textureRow(*texture, 2), join({black, black, black, entry(4)}));
 }
 
 TEST(BmpLoader, RleRowInProgressIsStoredAtEndOfBitmap)
 {
     const auto texture = decodeRle8(2, 2, {2, 1, 0, 0, 1, 2, 0, 1});
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(1)}));
-    EXPECT_EQ(row(*texture, 1), join({entry(2), black}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(1), entry(1)}));
+    EXPECT_EQ(textureRow(*texture, 1), join({entry(2), black}));
 }
 
 TEST(BmpLoader, RlePixelsPastTheWidthAreDropped)
@@ -307,10 +285,10 @@ TEST(BmpLoader, RlePixelsPastTheWidthAreDropped)
     };
     const auto texture = decodeRle8(2, 4, stream);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), join({entry(1), entry(1)}));
-    EXPECT_EQ(row(*texture, 1), join({entry(2), entry(3)}));
-    EXPECT_EQ(row(*texture, 2), join({black, black}));
-    EXPECT_EQ(row(*texture, 3), join({entry(8), black}));
+    EXPECT_EQ(textureRow(*texture, 0), join({entry(1), entry(1)}));
+    EXPECT_EQ(textureRow(*texture, 1), join({entry(2), entry(3)}));
+    EXPECT_EQ(textureRow(*texture, 2), join({black, black}));
+    EXPECT_EQ(textureRow(*texture, 3), join({entry(8), black}));
 }
 
 TEST(BmpLoader, RleRowsPastTheLastAreDroppedButEndOfBitmapIsStillNeeded)
@@ -320,7 +298,7 @@ TEST(BmpLoader, RleRowsPastTheLastAreDroppedButEndOfBitmapIsStillNeeded)
     finished.insert(finished.end(), {1, 4, 0, 1});
     const auto texture = decodeRle8(1, 1, finished);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), entry(1));
+    EXPECT_EQ(textureRow(*texture, 0), entry(1));
     EXPECT_EQ(decodeRle8(1, 1, surplusLines), nullptr);
 }
 
@@ -328,8 +306,8 @@ TEST(BmpLoader, RleTopDownStoresTheFirstLineAtTheTop)
 {
     const auto texture = decodeRle8(1, -2, {1, 1, 0, 0, 1, 2, 0, 1});
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 1), entry(1));
-    EXPECT_EQ(row(*texture, 0), entry(2));
+    EXPECT_EQ(textureRow(*texture, 1), entry(1));
+    EXPECT_EQ(textureRow(*texture, 0), entry(2));
 }
 
 TEST(BmpLoader, RleStreamsCutShortFail)

@@ -7,7 +7,6 @@
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "DdsLoader.h"
-#include "FileData.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +18,6 @@
 #include <string>
 
 namespace {
-
-using dds::Bytes;
 
 constexpr int rgbDxt1 = GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
 constexpr int rgbaDxt1 = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
@@ -323,8 +320,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsTheReferenceDecodes)
             fields.pixelFlags |= kind.alphaFlag ? dds::alphaPixels : 0;
             fields.mipmapCount = static_cast<std::uint32_t>(size.levels);
             const Bytes file = dds::file(fields, blocks);
-            FileData data("level-test.dds", file.data(), static_cast<int>(file.size()));
-            std::unique_ptr<Texture> texture(DdsLoader().load(&data));
+            const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(file);
             ASSERT_NE(texture, nullptr);
             ASSERT_EQ(texture->levels, size.levels);
             texture->upload(GL_TEXTURE_2D, true);

@@ -2,12 +2,11 @@
 // fields the loader reads, then the image data exactly as given.
 #pragma once
 
+#include "LoaderTestBytes.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace dds {
-
-using Bytes = std::vector<unsigned char>;
 
 constexpr std::uint32_t flagPitch = 0x8;
 constexpr std::uint32_t flagDepth = 0x800000;
@@ -29,13 +28,6 @@ struct Fields {
     std::uint32_t bitCount = 0;
     std::uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
 };
-
-inline void append32(Bytes& bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
 
 inline Fields compressed(const char* fourCc, std::uint32_t width, std::uint32_t height)
 {
@@ -67,22 +59,22 @@ inline Fields uncompressed(std::uint32_t width, std::uint32_t height, std::uint3
 inline Bytes file(const Fields& fields, const Bytes& data)
 {
     Bytes bytes = {'D', 'D', 'S', ' '};
-    append32(bytes, 124);
-    append32(bytes, fields.flags);
-    append32(bytes, fields.height);
-    append32(bytes, fields.width);
-    append32(bytes, fields.pitchOrLinearSize);
-    append32(bytes, fields.depth);
-    append32(bytes, fields.mipmapCount);
+    appendLittleEndian(bytes, 124, 4);
+    appendLittleEndian(bytes, fields.flags, 4);
+    appendLittleEndian(bytes, fields.height, 4);
+    appendLittleEndian(bytes, fields.width, 4);
+    appendLittleEndian(bytes, fields.pitchOrLinearSize, 4);
+    appendLittleEndian(bytes, fields.depth, 4);
+    appendLittleEndian(bytes, fields.mipmapCount, 4);
     bytes.resize(76, 0); // reserved
-    append32(bytes, 32);
-    append32(bytes, fields.pixelFlags);
+    appendLittleEndian(bytes, 32, 4);
+    appendLittleEndian(bytes, fields.pixelFlags, 4);
     bytes.insert(bytes.end(), fields.fourCc, fields.fourCc + 4);
-    append32(bytes, fields.bitCount);
+    appendLittleEndian(bytes, fields.bitCount, 4);
     for (std::uint32_t mask : fields.masks) {
-        append32(bytes, mask);
+        appendLittleEndian(bytes, mask, 4);
     }
-    append32(bytes, 0x1000); // texture capability
+    appendLittleEndian(bytes, 0x1000, 4); // texture capability
     bytes.resize(128, 0);
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;

@@ -6,7 +6,6 @@
 
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
-#include "FileData.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
@@ -16,36 +15,13 @@
 
 namespace {
 
-using dds::Bytes;
-
-std::unique_ptr<Texture> decode(const Bytes& bytes)
-{
-    FileData file("test.dds", bytes.data(), static_cast<int>(bytes.size()));
-    DdsLoader loader;
-    return std::unique_ptr<Texture>(loader.load(&file));
-}
-
-Bytes row(const Texture& texture, int r)
-{
-    const unsigned char* start = texture.pixels + r * texture.width * texture.components;
-    return Bytes(start, start + texture.width * texture.components);
-}
+constexpr auto decode = loadBytes<DdsLoader>;
 
 Bytes counting(std::size_t count)
 {
     Bytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) {
         bytes[i] = static_cast<unsigned char>(i * 7 + 1);
-    }
-    return bytes;
-}
-
-Bytes littleEndian16(std::initializer_list<int> values)
-{
-    Bytes bytes;
-    for (int value : values) {
-        bytes.push_back(static_cast<unsigned char>(value & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(value >> 8));
     }
     return bytes;
 }
@@ -181,11 +157,11 @@ TEST(DdsLoader, FilesShorterThanTheHeaderAreRefusedAndShortDataIsBlack)
                 expected.resize(static_cast<std::size_t>(size), 0);
                 EXPECT_EQ(Bytes(texture->pixels, texture->pixels + size), expected);
             } else if (held.empty()) {
-                EXPECT_EQ(row(*texture, 0), Bytes(6, 0));
-                EXPECT_EQ(row(*texture, 1), Bytes(6, 0));
+                EXPECT_EQ(textureRow(*texture, 0), Bytes(6, 0));
+                EXPECT_EQ(textureRow(*texture, 1), Bytes(6, 0));
             } else {
                 // Only whole pixels are decoded: the last one lacks a byte and stays black.
-                EXPECT_EQ(row(*texture, 1), (Bytes {held[10], held[9], held[8], 0, 0, 0}));
+                EXPECT_EQ(textureRow(*texture, 1), (Bytes {held[10], held[9], held[8], 0, 0, 0}));
             }
         }
     }
@@ -197,8 +173,8 @@ TEST(DdsLoader, TwentyFourBitRowsArePaddedToFourBytesUnlessAPitchIsGiven)
     const auto texture = decode(dds::file(dds::uncompressed(3, 2, dds::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0), padded));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 3);
-    EXPECT_EQ(row(*texture, 0), (Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(row(*texture, 1), (Bytes {11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(textureRow(*texture, 1), (Bytes {11, 12, 13, 14, 15, 16, 17, 18, 19}));
 
     dds::Fields withPitch = dds::uncompressed(3, 2, dds::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
     withPitch.flags |= dds::flagPitch;
@@ -206,7 +182,7 @@ TEST(DdsLoader, TwentyFourBitRowsArePaddedToFourBytesUnlessAPitchIsGiven)
     const Bytes unpadded = {3, 2, 1, 6, 5, 4, 9, 8, 7, 13, 12, 11, 16, 15, 14, 19, 18, 17};
     const auto tight = decode(dds::file(withPitch, unpadded));
     ASSERT_NE(tight, nullptr);
-    EXPECT_EQ(row(*tight, 1), (Bytes {11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(textureRow(*tight, 1), (Bytes {11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
 
 TEST(DdsLoader, UncompressedLayoutsDecodeThroughTheirMasks)
@@ -253,7 +229,7 @@ TEST(DdsLoader, UncompressedLayoutsDecodeThroughTheirMasks)
         EXPECT_FALSE(texture->compressed);
         EXPECT_EQ(texture->levels, 1);
         EXPECT_EQ(texture->components, test.components);
-        EXPECT_EQ(row(*texture, 0), test.expected);
+        EXPECT_EQ(textureRow(*texture, 0), test.expected);
     }
 }
 
@@ -266,6 +242,6 @@ TEST(DdsLoader, OnlyTheFirstSliceOfAVolumeIsRead)
     const auto texture = decode(dds::file(fields, slices));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->height, 2);
-    EXPECT_EQ(row(*texture, 0), Bytes(slices.begin(), slices.begin() + 4));
-    EXPECT_EQ(row(*texture, 1), Bytes(slices.begin() + 4, slices.begin() + 8));
+    EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 4));
+    EXPECT_EQ(textureRow(*texture, 1), Bytes(slices.begin() + 4, slices.begin() + 8));
 }

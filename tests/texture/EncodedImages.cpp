@@ -244,10 +244,3 @@ std::unique_ptr<Texture> loadPng(const Bytes& file)
     PngLoader loader;
     return loadGuarded(loader, "test.png", file);
 }
-
-Bytes textureRow(const Texture& texture, int row)
-{
-    const std::size_t stride = static_cast<std::size_t>(texture.width) * texture.components;
-    const unsigned char* start = texture.pixels + row * stride;
-    return Bytes(start, start + stride);
-}

@@ -2,12 +2,12 @@
 // run on such bytes, for the JPEG and PNG loader tests.
 #pragma once
 
+#include "LoaderTestBytes.h"
+
 #include "Texture.h"
 
 #include <memory>
 #include <vector>
-
-using Bytes = std::vector<unsigned char>;
 
 struct JpegOptions {
     int width = 16;
@@ -53,6 +53,3 @@ Bytes gradientSamples(int width, int height, int components);
 // past the data crashes the test.
 std::unique_ptr<Texture> loadJpeg(const Bytes& file);
 std::unique_ptr<Texture> loadPng(const Bytes& file);
-
-// The bytes of texture row `row` (row 0 is the bottom of the picture).
-Bytes textureRow(const Texture& texture, int row);

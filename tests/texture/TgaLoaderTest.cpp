@@ -1,20 +1,17 @@
 // TgaLoader on small images built byte by byte: orientation, depths, colour maps, run-length
 // packets, and the files it must refuse. Whole pictures of every kind are compared with
 // reference decoders in test_tga_reference.py.
-#include "FileData.h"
+#include "LoaderTestBytes.h"
+
 #include "Texture.h"
 #include "TgaLoader.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 struct TgaFields {
     int imageType = 2;
@@ -59,38 +56,7 @@ TgaFields fields(int imageType, int pixelDepth, int width, int height, int descr
     return f;
 }
 
-std::unique_ptr<Texture> decode(const Bytes& bytes)
-{
-    FileData file("test.tga", bytes.data(), static_cast<int>(bytes.size()));
-    TgaLoader loader;
-    return std::unique_ptr<Texture>(loader.load(&file));
-}
-
-// The stored bytes of one texture row.
-Bytes row(const Texture& texture, int r)
-{
-    const unsigned char* start = texture.pixels + r * texture.width * texture.components;
-    return Bytes(start, start + texture.width * texture.components);
-}
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-Bytes littleEndian16(std::initializer_list<int> values)
-{
-    Bytes bytes;
-    for (int value : values) {
-        bytes.push_back(low(value));
-        bytes.push_back(high(value));
-    }
-    return bytes;
-}
+constexpr auto decode = loadBytes<TgaLoader>;
 
 Bytes repeat(const Bytes& bytes, int times)
 {
@@ -130,8 +96,8 @@ TEST(TgaLoader, DescriptorBitsChooseTheRowAndColumnOrder)
             const Bytes pixels = imageType == 10 ? join({{0x03}, storedAbcd}) : storedAbcd;
             const auto texture = decode(tgaFile(fields(imageType, 24, 2, 2, test.descriptor), pixels));
             ASSERT_NE(texture, nullptr);
-            EXPECT_EQ(row(*texture, 0), test.bottomRow);
-            EXPECT_EQ(row(*texture, 1), test.topRow);
+            EXPECT_EQ(textureRow(*texture, 0), test.bottomRow);
+            EXPECT_EQ(textureRow(*texture, 1), test.topRow);
         }
     }
 }
@@ -142,7 +108,7 @@ TEST(TgaLoader, ThirtyTwoBitPixelsKeepTheirAlpha)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 4);
     EXPECT_EQ(texture->format, GL_RGBA);
-    EXPECT_EQ(row(*texture, 0), (Bytes {30, 20, 10, 40}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes {30, 20, 10, 40}));
 }
 
 TEST(TgaLoader, GreyscaleGivesThreeEqualComponents)
@@ -150,7 +116,7 @@ TEST(TgaLoader, GreyscaleGivesThreeEqualComponents)
     const auto texture = decode(tgaFile(fields(3, 8, 3, 1), {0, 77, 255}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 3);
-    EXPECT_EQ(row(*texture, 0), (Bytes {0, 0, 0, 77, 77, 77, 255, 255, 255}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes {0, 0, 0, 77, 77, 77, 255, 255, 255}));
 }
 
 TEST(TgaLoader, ColourMapOfThirtyTwoBitEntriesGivesAlphaAndTheIdIsSkipped)
@@ -164,7 +130,7 @@ TEST(TgaLoader, ColourMapOfThirtyTwoBitEntriesGivesAlphaAndTheIdIsSkipped)
     const auto texture = decode(tgaFile(f, join({id, map, {1, 0}})));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 4);
-    EXPECT_EQ(row(*texture, 0), (Bytes {7, 6, 5, 8, 3, 2, 1, 4}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes {7, 6, 5, 8, 3, 2, 1, 4}));
 }
 
 // Blue in bits 0-4, green 5-9, red 10-14: each widened as v * 255 / 31; bit 15 is no colour.
@@ -194,7 +160,7 @@ TEST(TgaLoader, FiveBitChannelsAreWidenedToEightBits)
         const auto texture = decode(tgaFile(test.fields, test.rest));
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->components, 3);
-        EXPECT_EQ(row(*texture, 0), expected);
+        EXPECT_EQ(textureRow(*texture, 0), expected);
     }
 }
 
@@ -209,7 +175,7 @@ TEST(TgaLoader, EntriesPastTheTwoHundredFiftySixthAreSkippedWithTheWholeMap)
     }
     const auto texture = decode(tgaFile(f, join({map, {255, 0}})));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(row(*texture, 0), (Bytes {7, 0, 255, 7, 0, 0}));
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes {7, 0, 255, 7, 0, 0}));
 }
 
 TEST(TgaLoader, PaletteSlotsNothingFillsAreOpaqueBlack)
@@ -219,17 +185,17 @@ TEST(TgaLoader, PaletteSlotsNothingFillsAreOpaqueBlack)
     shortMap.colourMapEntrySize = 32;
     const auto mapped = decode(tgaFile(shortMap, {9, 9, 9, 9, 9, 9, 9, 9, /* pixels */ 1, 5}));
     ASSERT_NE(mapped, nullptr);
-    EXPECT_EQ(row(*mapped, 0), (Bytes {9, 9, 9, 9, 0, 0, 0, 255}));
+    EXPECT_EQ(textureRow(*mapped, 0), (Bytes {9, 9, 9, 9, 0, 0, 0, 255}));
 
     // An 8-bit image that is not colour-mapped has the grey ramp only when no map is described.
     TgaFields described = fields(2, 8, 1, 1);
     described.colourMapEntrySize = 24;
     const auto unmapped = decode(tgaFile(described, {200}));
     ASSERT_NE(unmapped, nullptr);
-    EXPECT_EQ(row(*unmapped, 0), (Bytes {0, 0, 0}));
+    EXPECT_EQ(textureRow(*unmapped, 0), (Bytes {0, 0, 0}));
     const auto ramp = decode(tgaFile(fields(2, 8, 1, 1), {200}));
     ASSERT_NE(ramp, nullptr);
-    EXPECT_EQ(row(*ramp, 0), (Bytes {200, 200, 200}));
+    EXPECT_EQ(textureRow(*ramp, 0), (Bytes {200, 200, 200}));
 }
 
 TEST(TgaLoader, RunPacketFillsBothRowsAndSurplusRepeatsAreIgnored)
@@ -238,8 +204,8 @@ TEST(TgaLoader, RunPacketFillsBothRowsAndSurplusRepeatsAreIgnored)
         SCOPED_TRACE(packet);
         const auto texture = decode(tgaFile(fields(10, 24, 3, 2), {packet, 3, 2, 1}));
         ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(row(*texture, 0), repeat(a, 3));
-        EXPECT_EQ(row(*texture, 1), repeat(a, 3));
+        EXPECT_EQ(textureRow(*texture, 0), repeat(a, 3));
+        EXPECT_EQ(textureRow(*texture, 1), repeat(a, 3));
     }
 }
 
@@ -249,14 +215,14 @@ TEST(TgaLoader, RawPacketsEndAtARowEndOrRunOnIntoTheNextRow)
         1, 6, 5, 4};
     const auto first = decode(tgaFile(fields(10, 24, 3, 2), endsAtRowEnd));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(row(*first, 0), join({a, b, c}));
-    EXPECT_EQ(row(*first, 1), join({d, a, b}));
+    EXPECT_EQ(textureRow(*first, 0), join({a, b, c}));
+    EXPECT_EQ(textureRow(*first, 1), join({d, a, b}));
 
     const Bytes runsOn = {/* raw 4 */ 0x03, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, /* run of 2 */ 0x81, 6, 5, 4};
     const auto second = decode(tgaFile(fields(10, 24, 3, 2), runsOn));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(row(*second, 0), join({a, b, c}));
-    EXPECT_EQ(row(*second, 1), join({d, b, b}));
+    EXPECT_EQ(textureRow(*second, 0), join({a, b, c}));
+    EXPECT_EQ(textureRow(*second, 1), join({d, b, b}));
 }
 
 TEST(TgaLoader, DataEndingOneByteShortOfTheLastPixelIsRefused)

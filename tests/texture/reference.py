@@ -70,6 +70,13 @@ def run_tool(*args):
     return subprocess.run([TOOL, *args], capture_output=True, text=True)
 
 
+def decode_with_pillow(path, mode):
+    """Pillow's picture of a file, converted to mode."""
+    with Image.open(path) as image:
+        image.load()
+        return image.convert(mode)
+
+
 def decode_with_imagemagick(path):
     """ImageMagick's picture of a file as a Pillow image, or None if it refuses the file."""
     with tempfile.TemporaryDirectory() as scratch:
@@ -80,3 +87,26 @@ def decode_with_imagemagick(path):
         with Image.open(out) as image:
             image.load()
             return image.copy()
+
+
+def decode_with_imagemagick_as_png32(path, mode, scratch, *options):
+    """ImageMagick's picture of a file, converted with the options and written as 8-bit RGBA
+    into the folder scratch, then to mode; a refusal raises."""
+    out = os.path.join(scratch, "imagemagick.png")
+    subprocess.run(["convert", path, *options, "PNG32:" + out], check=True)
+    with Image.open(out) as image:
+        return image.convert(mode)
+
+
+class ScratchFolder(tempfile.TemporaryDirectory):
+    """A temporary folder for the files a test writes, removed when the test ends."""
+
+    def __enter__(self):
+        return self
+
+    def write(self, name, data):
+        """Writes data to a file of that name in the folder; returns its path."""
+        path = os.path.join(self.name, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        return path

@@ -6,9 +6,6 @@ reference say so in their names."""
 import os
 import random
 import sys
-import tempfile
-
-from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bmp_writer as bmp  # noqa: E402
@@ -19,20 +16,7 @@ RLE_WIDTHS = (1, 2, 3, 7, 16, 33, 300)
 
 rng = random.Random(2024)
 failures = reference.Failures()
-scratch = tempfile.TemporaryDirectory()
-
-
-def write(name, data):
-    path = os.path.join(scratch.name, name)
-    with open(path, "wb") as out:
-        out.write(data)
-    return path
-
-
-def decode_pillow(path):
-    with Image.open(path) as image:
-        image.load()
-        return image.convert("RGB")
+scratch = reference.ScratchFolder()
 
 
 def compare(name, ours, expected):
@@ -61,29 +45,30 @@ def uncompressed_cases():
                 rows = random_rows(width, height, bits)
                 palette = bmp.random_palette(rng, 1 << bits) if bits <= 8 else ()
                 name = f"uncompressed_{bits}bit_{width}x{height}{'_top_down' if top_down else ''}"
-                path = write(name + ".bmp", bmp.bitmap(width, height, bits, bmp.uncompressed(rows, bits),
-                                                       palette, top_down=top_down))
-                compare(name, reference.decode_ours(path), decode_pillow(path))
+                path = scratch.write(name + ".bmp", bmp.bitmap(width, height, bits, bmp.uncompressed(rows, bits),
+                                                               palette, top_down=top_down))
+                compare(name, reference.decode_ours(path), reference.decode_with_pillow(path, "RGB"))
 
 
 def short_palette_case():
     rows = random_rows(11, 3, 8)
     rows = [[index % 20 for index in row] for row in rows]
-    path = write("pal8_20_colours.bmp", bmp.bitmap(11, 3, 8, bmp.uncompressed(rows, 8),
-                                                   bmp.random_palette(rng, 20), colours_used=20))
-    compare("uncompressed_8bit_palette_of_20_colours_used", reference.decode_ours(path), decode_pillow(path))
+    path = scratch.write("pal8_20_colours.bmp", bmp.bitmap(11, 3, 8, bmp.uncompressed(rows, 8),
+                                                           bmp.random_palette(rng, 20), colours_used=20))
+    compare("uncompressed_8bit_palette_of_20_colours_used", reference.decode_ours(path),
+            reference.decode_with_pillow(path, "RGB"))
 
 
 def two_bit_cases():
     for width in WIDTHS:
         rows = random_rows(width, 3, 2)
         palette = bmp.random_palette(rng, 4)
-        ours = reference.decode_ours(write(f"pal2_{width}.bmp", bmp.bitmap(width, 3, 2, bmp.uncompressed(rows, 2),
-                                                                           palette)))
-        as_four_bit = write(f"pal2_as_pal4_{width}.bmp", bmp.bitmap(width, 3, 4, bmp.uncompressed(rows, 4),
-                                                                    palette + [(0, 0, 0)] * 12))
+        ours = reference.decode_ours(scratch.write(f"pal2_{width}.bmp",
+                                                   bmp.bitmap(width, 3, 2, bmp.uncompressed(rows, 2), palette)))
+        as_four_bit = scratch.write(f"pal2_as_pal4_{width}.bmp", bmp.bitmap(width, 3, 4, bmp.uncompressed(rows, 4),
+                                                                            palette + [(0, 0, 0)] * 12))
         compare(f"uncompressed_2bit_{width}x3_matches_same_indices_at_4bit_reference_reads_no_2bit",
-                ours, decode_pillow(as_four_bit))
+                ours, reference.decode_with_pillow(as_four_bit, "RGB"))
 
 
 def thirty_two_bit_cases():
@@ -92,12 +77,13 @@ def thirty_two_bit_cases():
             rows = random_rows(width, 3, 32)
             name = (f"uncompressed_32bit_{width}x3{'_top_down' if top_down else ''}"
                     "_alpha_kept_as_stored_reference_drops_it")
-            path = write(name + ".bmp", bmp.bitmap(width, 3, 32, bmp.uncompressed(rows, 32), top_down=top_down))
+            path = scratch.write(name + ".bmp",
+                                 bmp.bitmap(width, 3, 32, bmp.uncompressed(rows, 32), top_down=top_down))
             ours = reference.decode_ours(path)
             if ours is None or ours.mode != "RGBA":
                 failures.check(False, f"{name}: not decoded as RGBA")
                 continue
-            compare(name, ours.convert("RGB"), decode_pillow(path))
+            compare(name, ours.convert("RGB"), reference.decode_with_pillow(path, "RGB"))
             upright = rows if top_down else rows[::-1]
             stored_alpha = bytes(pixel[3] for row in upright for pixel in row)
             failures.check(ours.getchannel("A").tobytes() == stored_alpha, f"{name}: alpha differs from the file's")
@@ -117,7 +103,7 @@ def rle_cases():
                 stream = bmp.run_length(rows, compression == bmp.RLE4, skips, end_with_line)
                 name = (f"{kind}_{width}x5{'_deltas' if skips else ''}"
                         f"{'' if end_with_line else '_last_row_ended_by_end_of_bitmap'}")
-                path = write(name + ".bmp", bmp.bitmap(width, 5, bits, stream, palette, compression))
+                path = scratch.write(name + ".bmp", bmp.bitmap(width, 5, bits, stream, palette, compression))
                 expected = reference.decode_with_imagemagick(path)
                 compare(name, reference.decode_ours(path), expected and expected.convert("RGB"))
 
@@ -129,7 +115,7 @@ def rle_skipped_pixels_case():
     palette = bmp.random_palette(rng, 256)
     palette[0] = (10, 200, 30)
     stream = bmp.run_length(rows, False, skips)
-    path = write("rle8_skipped.bmp", bmp.bitmap(9, 6, 8, stream, palette, bmp.RLE8))
+    path = scratch.write("rle8_skipped.bmp", bmp.bitmap(9, 6, 8, stream, palette, bmp.RLE8))
     ours = reference.decode_ours(path)
     expected = reference.decode_with_imagemagick(path).convert("RGB")
     skipped = bmp.apply_skips([[1] * 9 for _ in range(6)], skips)

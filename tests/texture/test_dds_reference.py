@@ -7,12 +7,9 @@ Our rule differs from both references on purpose in one way: a DDS file's first 
 texture row 0, as with the compressed blocks that go to OpenGL unchanged, so the upright
 picture our tool writes is the references' picture upside down.
 """
-import os
 import random
-import subprocess
-import tempfile
 
-from PIL import Image, ImageOps
+from PIL import ImageOps
 
 import reference
 from tga_dds_images import DDPF_ALPHAPIXELS, DDPF_LUMINANCE, DDPF_RGB, uncompressed_dds
@@ -33,39 +30,25 @@ LAYOUTS = {
 SIZES = [(37, 23), (1, 5), (64, 3)]
 
 
-def pillow_decode(path, mode):
-    with Image.open(path) as image:
-        image.load()
-        return image.convert(mode)
-
-
-def imagemagick_decode(path, mode, scratch):
-    out = os.path.join(scratch, "imagemagick.png")
-    subprocess.run(["convert", path, "PNG32:" + out], check=True)
-    with Image.open(out) as image:
-        return image.convert(mode)
-
-
 def main():
     rng = random.Random(1484)
     failures = reference.Failures()
     counts = {"Pillow": 0, "ImageMagick": 0}
-    with tempfile.TemporaryDirectory() as scratch:
+    with reference.ScratchFolder() as scratch:
         for name, (pixel_flags, bit_count, masks, mode, reference_name) in LAYOUTS.items():
             for width, height in SIZES:
                 label = f"{name}-{width}x{height}"
-                path = os.path.join(scratch, label + ".dds")
-                with open(path, "wb") as out:
-                    out.write(uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks))
+                path = scratch.write(label + ".dds",
+                                     uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks))
                 ours = reference.decode_ours(path)
                 if ours is None:
                     failures.check(False, f"{label}: our loader refused it")
                     continue
                 failures.check(ours.mode == mode, f"{label}: {ours.mode}, expected {mode}")
                 if reference_name == "Pillow":
-                    theirs = pillow_decode(path, ours.mode)
+                    theirs = reference.decode_with_pillow(path, ours.mode)
                 else:
-                    theirs = imagemagick_decode(path, ours.mode, scratch)
+                    theirs = reference.decode_with_imagemagick_as_png32(path, ours.mode, scratch.name)
                 counts[reference_name] += 1
                 difference = reference.max_difference(ours, ImageOps.flip(theirs))
                 failures.check(difference == 0, f"{label}: differs from {reference_name} by up to {difference}")

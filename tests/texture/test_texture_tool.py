@@ -3,7 +3,6 @@ the decoded picture upright as PNG."""
 import os
 import re
 import sys
-import tempfile
 
 from PIL import Image
 
@@ -12,23 +11,16 @@ import bmp_writer as bmp  # noqa: E402
 import reference  # noqa: E402
 
 failures = reference.Failures()
-scratch = tempfile.TemporaryDirectory()
-
-
-def write(name, data):
-    path = os.path.join(scratch.name, name)
-    with open(path, "wb") as out:
-        out.write(data)
-    return path
+scratch = reference.ScratchFolder()
 
 
 # File rows bottom-up: the first file row is the bottom of the picture.
 RGB_ROWS = [[(1, 2, 3), (4, 5, 6)], [(7, 8, 9), (10, 11, 12)], [(13, 14, 15), (16, 17, 18)]]
 RGBA_ROWS = [[(1, 2, 3, 4), (5, 6, 7, 8)], [(9, 10, 11, 12), (13, 14, 15, 16)]]
-rgb = write("rgb.bmp", bmp.bitmap(2, 3, 24, bmp.uncompressed(RGB_ROWS, 24)))
-rgba = write("rgba.bmp", bmp.bitmap(2, 2, 32, bmp.uncompressed(RGBA_ROWS, 32)))
-corrupt = write("corrupt.bmp", b"BM" + bytes(20))
-empty = write("empty.bmp", b"")
+rgb = scratch.write("rgb.bmp", bmp.bitmap(2, 3, 24, bmp.uncompressed(RGB_ROWS, 24)))
+rgba = scratch.write("rgba.bmp", bmp.bitmap(2, 2, 32, bmp.uncompressed(RGBA_ROWS, 32)))
+corrupt = scratch.write("corrupt.bmp", b"BM" + bytes(20))
+empty = scratch.write("empty.bmp", b"")
 
 
 def check_usage():

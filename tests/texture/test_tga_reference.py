@@ -9,12 +9,7 @@ decoders, compared pixel for pixel:
   channels; within 1 for channels stored in 5 bits, which ImageMagick widens with rounding
   where Pillow and we truncate (v * 255 / 31).
 """
-import os
 import random
-import subprocess
-import tempfile
-
-from PIL import Image
 
 import reference
 from tga_dds_images import TGA_RIGHT_TO_LEFT, TGA_TOP_TO_BOTTOM, random_tga
@@ -47,29 +42,11 @@ def pillow_readable(data):
     return bytes(data)
 
 
-def pillow_decode(path, mode):
-    with Image.open(path) as image:
-        image.load()
-        return image.convert(mode)
-
-
-def imagemagick_decode(path, mode, scratch):
-    out = os.path.join(scratch, "imagemagick.png")
-    subprocess.run(["convert", path, "-auto-orient", "PNG32:" + out], check=True)
-    with Image.open(out) as image:
-        return image.convert(mode)
-
-
-def write(path, data):
-    with open(path, "wb") as out:
-        out.write(data)
-
-
 def main():
     rng = random.Random(1730)
     failures = reference.Failures()
     counts = {"Pillow": 0, "ImageMagick": 0}
-    with tempfile.TemporaryDirectory() as scratch:
+    with reference.ScratchFolder() as scratch:
         for image_type, depth, entry_size in KINDS:
             for order_name, descriptor in ORDERS.items():
                 for packets_cross_rows in (False, True):
@@ -82,8 +59,7 @@ def main():
                                       image_id=b"glint", packets_cross_rows=packets_cross_rows)
                     rows = "across-rows" if packets_cross_rows else "within-rows"
                     name = f"type{image_type}-depth{depth}-map{entry_size}-{order_name}-{rows}"
-                    path = os.path.join(scratch, name + ".tga")
-                    write(path, data)
+                    path = scratch.write(name + ".tga", data)
                     ours = reference.decode_ours(path)
                     if ours is None:
                         failures.check(False, f"{name}: our loader refused it")
@@ -91,12 +67,12 @@ def main():
                     expected_mode = "RGBA" if 32 in (depth, entry_size) else "RGB"
                     failures.check(ours.mode == expected_mode, f"{name}: {ours.mode}, expected {expected_mode}")
                     if use_pillow:
-                        theirs_path = os.path.join(scratch, name + "-pillow.tga")
-                        write(theirs_path, pillow_readable(data))
-                        theirs = pillow_decode(theirs_path, ours.mode)
+                        theirs_path = scratch.write(name + "-pillow.tga", pillow_readable(data))
+                        theirs = reference.decode_with_pillow(theirs_path, ours.mode)
                         allowed = 0
                     else:
-                        theirs = imagemagick_decode(path, ours.mode, scratch)
+                        theirs = reference.decode_with_imagemagick_as_png32(path, ours.mode, scratch.name,
+                                                                            "-auto-orient")
                         allowed = 1 if has_five_bit_channels(depth, entry_size) else 0
                     counts[reference_name] += 1
                     difference = reference.max_difference(ours, theirs)

@@ -1,0 +1,41 @@
+// What every decoding benchmark shares: files held in memory, our loaders and stb_image
+// decoding them once per iteration, and registration as "<case>/<decoder>", the names
+// bench/decode-ratios splits into case and decoder.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TextureLoader;
+
+using Bytes = std::vector<unsigned char>;
+
+// A case's file, made on first use and kept: a case a filter leaves out never builds it.
+using MakeFile = const Bytes& (*)();
+
+using Decode = std::function<void(benchmark::State&, const Bytes&)>;
+
+// Decodes the file with the loader once per iteration; a refused file ends the run with an error.
+void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Bytes& file);
+
+// stb_image's decode once per iteration, converted to `components` channels (0: as stored).
+void decodeWithStb(benchmark::State& state, const Bytes& file, int components);
+
+// Registers "<caseName>/<decoder>", timed in milliseconds; the file is made before timing starts.
+void registerDecoder(const std::string& caseName, const std::string& decoder, MakeFile file, Decode decode);
+
+// Registers "<caseName>/glintvale": our Loader on the file.
+template <class Loader>
+void registerGlintvale(const std::string& caseName, MakeFile file)
+{
+    registerDecoder(caseName, "glintvale", file, [](benchmark::State& state, const Bytes& bytes) {
+        Loader loader;
+        decodeWithLoader(state, loader, bytes);
+    });
+}
+
+// Registers "<caseName>/stb": stb_image on the file, converted as decodeWithStb does.
+void registerStb(const std::string& caseName, MakeFile file, int components);
