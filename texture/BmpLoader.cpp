@@ -1,9 +1,11 @@
 #include "BmpLoader.h"
 
-#include "ByteOrder.h"
+#include "FieldReader.h"
 #include "FileData.h"
 #include "ImageSize.h"
+#include "LoadFailure.h"
 #include "Texture.h"
+#include "TextureRows.h"
 
 #include <algorithm>
 #include <array>
@@ -15,23 +17,12 @@
 
 namespace {
 
-// Where the fields live: the 14-byte file header, the 40-byte info header, then the palette.
-constexpr int signatureAt = 0;        // "BM"
-constexpr int pixelDataOffsetAt = 10; // from the start of the file
-constexpr int infoHeaderSizeAt = 14;  // 40; older and later headers are not read
-constexpr int widthAt = 18;
-constexpr int heightAt = 22; // negative: rows stored top-down
-constexpr int planesAt = 26;
-constexpr int bitsPerPixelAt = 28;
-constexpr int compressionAt = 30;
-constexpr int coloursUsedAt = 46;
-constexpr int paletteAt = 54;
-constexpr int paletteEntrySize = 4; // blue, green, red, unused
+constexpr std::uint16_t bmpSignature = 0x4D42; // "BM"
+constexpr std::int64_t fileHeaderSize = 14;
+constexpr std::uint32_t infoHeaderSize = 40; // older and later headers are not read
+constexpr int paletteEntrySize = 4;          // blue, green, red, unused
 
-constexpr std::uint16_t bmpSignature = 0x4D42;
-constexpr std::uint32_t infoHeaderSize = 40;
-
-enum Compression : std::uint32_t { uncompressed = 0, rle8 = 1, rle4 = 2 };
+enum Compression : std::uint32_t { uncompressed = 0, rle8 = 1, rle4 = 2, bitFields = 3 };
 
 using Palette = std::array<SourcePixel, 256>;
 
@@ -41,95 +32,102 @@ struct Header {
     bool topDown;
     int bitsPerPixel;
     std::uint32_t compression;
-    int pixelDataOffset;
+    std::int64_t pixelDataOffset;
     int paletteEntries;
 };
 
-bool isAcceptedDepth(int bitsPerPixel, std::uint32_t compression)
+bool checkDepth(int bitsPerPixel, std::uint32_t compression)
 {
     switch (compression) {
     case uncompressed:
-        return bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 24
-            || bitsPerPixel == 32;
-    case rle8: return bitsPerPixel == 8;
-    case rle4: return bitsPerPixel == 4;
-    default: return false;
+        if (bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 24
+            || bitsPerPixel == 32) {
+            return true;
+        }
+        refuseLoad("%d bits per pixel is not supported", bitsPerPixel);
+        return false;
+    case rle8:
+    case rle4: {
+        const int needed = compression == rle8 ? 8 : 4;
+        if (bitsPerPixel == needed) {
+            return true;
+        }
+        refuseLoad("RLE%d compression with %d bits per pixel is not supported", needed, bitsPerPixel);
+        return false;
+    }
+    case bitFields: refuseLoad("bit-field compression is not supported"); return false;
+    default: refuseLoad("compression %u is not supported", compression); return false;
     }
 }
 
-bool readHeader(const FileData& file, Header& header)
+// The file header, the info header and the palette size, checked in that order.
+bool readHeader(FieldReader& reader, Header& header)
 {
-    if (file.length < paletteAt) {
+    reader.begin("BMP file header", fileHeaderSize);
+    const std::uint16_t signature = reader.u16();
+    reader.skip(4 + 4); // file size, two reserved words
+    header.pixelDataOffset = reader.u32();
+    if (!reader.ok()) {
         return false;
     }
-    const unsigned char* bytes = file.data;
-    header.bitsPerPixel = readU16(bytes + bitsPerPixelAt);
-    header.compression = readU32(bytes + compressionAt);
-    if (readU16(bytes + signatureAt) != bmpSignature || readU32(bytes + infoHeaderSizeAt) != infoHeaderSize
-        || readU16(bytes + planesAt) != 1 || !isAcceptedDepth(header.bitsPerPixel, header.compression)) {
+    if (signature != bmpSignature) {
+        refuseLoad("not a BMP file: it does not start with \"BM\"");
         return false;
     }
 
-    const std::int64_t width = readS32(bytes + widthAt);
-    const std::int64_t storedHeight = readS32(bytes + heightAt);
+    reader.begin("BMP info header", infoHeaderSize);
+    const std::uint32_t size = reader.u32();
+    if (reader.ok() && size != infoHeaderSize) {
+        refuseLoad("the BMP info header is %u bytes and only %u-byte headers are read", size, infoHeaderSize);
+        return false;
+    }
+    const std::int64_t width = reader.s32();
+    const std::int64_t storedHeight = reader.s32(); // negative: rows stored top-down
+    const int planes = reader.u16();
+    header.bitsPerPixel = reader.u16();
+    header.compression = reader.u32();
+    reader.skip(4 + 4 + 4); // image size, two resolutions
+    const std::uint32_t coloursUsed = reader.u32();
+    reader.skip(4); // colours important
+    if (!reader.ok()) {
+        return false;
+    }
+    if (planes != 1) {
+        refuseLoad("the BMP has %d planes and 1 is expected", planes);
+        return false;
+    }
     const std::int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
-    if (!isAcceptedImageSize(width, height)) {
+    if (!checkDepth(header.bitsPerPixel, header.compression) || !checkImageSize(width, height)) {
         return false;
     }
     header.width = static_cast<int>(width);
     header.height = static_cast<int>(height);
     header.topDown = storedHeight < 0;
-    header.pixelDataOffset = static_cast<int>(std::min<std::uint32_t>(readU32(bytes + pixelDataOffsetAt), INT32_MAX));
 
     // A palette as long as the colours-used field says, when that is a sensible count.
     header.paletteEntries = 0;
     if (header.bitsPerPixel <= 8) {
         const std::uint32_t fullPalette = 1u << header.bitsPerPixel;
-        const std::uint32_t coloursUsed = readU32(bytes + coloursUsedAt);
         const bool usesFewer = coloursUsed >= 1 && coloursUsed < fullPalette;
         header.paletteEntries = static_cast<int>(usesFewer ? coloursUsed : fullPalette);
     }
-    return static_cast<std::int64_t>(paletteAt) + header.paletteEntries * paletteEntrySize <= file.length;
+    return true;
 }
 
 // Indices past the file's palette show black.
-Palette readPalette(const FileData& file, const Header& header)
+bool readPalette(FieldReader& reader, const Header& header, Palette& palette)
 {
-    Palette palette;
     palette.fill(SourcePixel{0, 0, 0, 255});
-    const unsigned char* entry = file.data + paletteAt;
-    for (int i = 0; i < header.paletteEntries; ++i, entry += paletteEntrySize) {
-        palette[i] = SourcePixel{entry[2], entry[1], entry[0], 255};
+    reader.begin("BMP palette", std::int64_t{header.paletteEntries} * paletteEntrySize);
+    for (int i = 0; i < header.paletteEntries; ++i) {
+        const std::uint8_t blue = reader.u8();
+        const std::uint8_t green = reader.u8();
+        const std::uint8_t red = reader.u8();
+        reader.skip(1);
+        palette[i] = SourcePixel{red, green, blue, 255};
     }
-    return palette;
+    return reader.ok();
 }
-
-// The scratch row and where each file row goes: row 0 of the texture is always the bottom.
-class Rows {
-public:
-    Rows(Texture& texture, SourcePixel* row, bool topDown)
-        : texture(texture)
-        , row(row)
-        , topDown(topDown)
-    {
-    }
-
-    SourcePixel* pixels() const { return row; }
-
-    void store(int fileRow) const
-    {
-        if (fileRow < texture.height) {
-            texture.putRow(topDown ? texture.height - 1 - fileRow : fileRow, row);
-        }
-    }
-
-    void clear() const { std::memset(row, 0, static_cast<std::size_t>(texture.width) * sizeof(SourcePixel)); }
-
-private:
-    Texture& texture;
-    SourcePixel* row;
-    bool topDown;
-};
 
 void expandRow(const unsigned char* bytes, const Header& header, const Palette& palette, SourcePixel* row)
 {
@@ -171,27 +169,27 @@ std::int64_t paddedRowBytes(const Header& header)
     return (rowBytes + 3) / 4 * 4;
 }
 
-// The rows follow each other; a row cut short by the end of the data fails.
-bool decodeUncompressed(FileData& file, const Header& header, const Palette& palette, const Rows& rows)
+void decodeUncompressed(const unsigned char* data, const Header& header, const Palette& palette,
+    SourcePixel* row, const TextureRows& rows)
 {
     const std::int64_t rowBytes = paddedRowBytes(header);
-    for (int fileRow = 0; fileRow < header.height; ++fileRow) {
-        if (file.length - file.position < rowBytes) {
-            return false;
-        }
-        expandRow(file.current(), header, palette, rows.pixels());
-        file.skip(static_cast<int>(rowBytes));
-        rows.store(fileRow);
+    for (int fileRow = 0; fileRow < header.height; ++fileRow, data += rowBytes) {
+        expandRow(data, header, palette, row);
+        rows.put(fileRow, row);
     }
-    return true;
+}
+
+void clearRow(SourcePixel* row, int width)
+{
+    std::memset(row, 0, static_cast<std::size_t>(width) * sizeof(SourcePixel));
 }
 
 // Run-length encoded rows (RLE8, or RLE4 with two pixels a byte). Pixels beyond the width
 // are dropped, so the column and row counters stop at the image's edge.
-bool decodeRunLength(FileData& file, const Header& header, const Palette& palette, const Rows& rows)
+bool decodeRunLength(FileData& file, const Header& header, const Palette& palette, SourcePixel* row,
+    const TextureRows& rows)
 {
     const bool fourBit = header.compression == rle4;
-    SourcePixel* row = rows.pixels();
     int fileRow = 0;
     int x = 0;
     auto put = [&](int index) {
@@ -200,17 +198,21 @@ bool decodeRunLength(FileData& file, const Header& header, const Palette& palett
         }
     };
     auto nextRow = [&](int count) {
-        rows.store(fileRow);
-        rows.clear();
+        rows.put(fileRow, row);
+        clearRow(row, header.width);
         fileRow = std::min(fileRow + count, header.height);
     };
+    auto endedEarly = [] {
+        refuseLoad("the BMP run-length data ends before its end-of-bitmap marker");
+        return false;
+    };
 
-    rows.clear();
+    clearRow(row, header.width);
     for (;;) {
         const int count = file.getByte();
         const int value = file.getByte();
         if (count < 0 || value < 0) {
-            return false;
+            return endedEarly();
         }
         if (count > 0) {
             for (int i = 0; i < count; ++i) {
@@ -224,13 +226,13 @@ bool decodeRunLength(FileData& file, const Header& header, const Palette& palett
             x = 0;
             break;
         case 1: // end of bitmap: the row in progress counts too
-            rows.store(fileRow);
+            rows.put(fileRow, row);
             return true;
         case 2: { // delta: right dx, up dy; the column is kept across rows
             const int dx = file.getByte();
             const int dy = file.getByte();
             if (dx < 0 || dy < 0) {
-                return false;
+                return endedEarly();
             }
             if (dy > 0) {
                 nextRow(dy);
@@ -243,7 +245,7 @@ bool decodeRunLength(FileData& file, const Header& header, const Palette& palett
             for (int i = 0; i < byteCount; ++i) {
                 const int byte = file.getByte();
                 if (byte < 0) {
-                    return false;
+                    return endedEarly();
                 }
                 if (!fourBit) {
                     put(byte);
@@ -255,7 +257,7 @@ bool decodeRunLength(FileData& file, const Header& header, const Palette& palett
                 }
             }
             if (byteCount % 2 == 1 && file.getByte() < 0) {
-                return false;
+                return endedEarly();
             }
             break;
         }
@@ -271,16 +273,25 @@ struct FreeDeleter {
 
 Texture* BmpLoader::load(FileData* file)
 {
+    clearLoadFailure();
+    FieldReader reader(*file);
     Header header;
-    if (file == nullptr || !readHeader(*file, header)) {
+    Palette palette;
+    if (!readHeader(reader, header) || !readPalette(reader, header, palette)) {
         return nullptr;
     }
-    const Palette palette = readPalette(*file, header);
-    file->seek(header.pixelDataOffset);
-    // A file too short for its rows gets no texture allocated (up to 1 GiB for a bogus header).
-    if (header.compression == uncompressed
-        && file->length - file->position < paddedRowBytes(header) * header.height) {
-        return nullptr;
+
+    // Uncompressed rows are all there before anything is allocated (up to 1 GiB for a
+    // bogus header); run-length data shows its end only while it is decoded.
+    const unsigned char* uncompressedRows = nullptr;
+    if (header.compression == uncompressed) {
+        reader.seek(header.pixelDataOffset);
+        const std::int64_t dataBytes = paddedRowBytes(header) * header.height;
+        reader.begin("BMP pixel data", dataBytes);
+        uncompressedRows = reader.take(dataBytes);
+        if (uncompressedRows == nullptr) {
+            return nullptr;
+        }
     }
 
     const int components = header.bitsPerPixel == 32 ? 4 : 3;
@@ -288,11 +299,14 @@ Texture* BmpLoader::load(FileData* file)
     std::unique_ptr<SourcePixel, FreeDeleter> row(
         static_cast<SourcePixel*>(std::calloc(static_cast<std::size_t>(header.width), sizeof(SourcePixel))));
     if (!texture || texture->pixels == nullptr || !row) {
-        return nullptr;
+        return refuseLoad("out of memory for a %dx%d image", header.width, header.height);
     }
 
-    const Rows rows(*texture, row.get(), header.topDown);
-    const bool decoded = header.compression == uncompressed ? decodeUncompressed(*file, header, palette, rows)
-                                                            : decodeRunLength(*file, header, palette, rows);
-    return decoded ? texture.release() : nullptr;
+    const TextureRows rows(*texture, header.topDown);
+    if (header.compression == uncompressed) {
+        decodeUncompressed(uncompressedRows, header, palette, row.get(), rows);
+        return texture.release();
+    }
+    file->seek(static_cast<int>(std::min<std::int64_t>(header.pixelDataOffset, file->length)));
+    return decodeRunLength(*file, header, palette, row.get(), rows) ? texture.release() : nullptr;
 }

@@ -1,4 +1,5 @@
-// Little-endian field readers for file headers. Callers check the bounds first.
+// Little-endian values from bytes already known to be in the data (FieldReader checks headers;
+// the decoders check pixel rows before reading them).
 #pragma once
 
 #include <cstdint>

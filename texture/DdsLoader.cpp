@@ -2,19 +2,24 @@
 
 #include "ByteOrder.h"
 #include "CompressedTexture.h"
+#include "FieldReader.h"
 #include "FileData.h"
 #include "ImageSize.h"
+#include "LoadFailure.h"
 #include "RedBlueSwap.h"
 #include "Texture.h"
+#include "TextureRows.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <new>
 
 namespace {
 
+constexpr std::uint32_t ddsMagic = 0x20534444; // "DDS "
 // Magic and the 124-byte header; the image data starts right after.
 constexpr int dataOffset = 128;
 
@@ -42,22 +47,48 @@ struct DdsHeader {
     std::uint32_t alphaMask;
 };
 
-DdsHeader readHeader(const unsigned char* file)
+bool readHeader(FieldReader& reader, DdsHeader& header)
 {
-    DdsHeader header;
-    header.flags = readU32(file + 8);
-    header.height = readS32(file + 12);
-    header.width = readS32(file + 16);
-    header.pitchOrLinearSize = readS32(file + 20);
-    header.mipmapCount = readS32(file + 28);
-    header.pixelFlags = readU32(file + 80);
-    header.fourCc = readU32(file + 84);
-    header.bitCount = readU32(file + 88);
-    header.redMask = readU32(file + 92);
-    header.greenMask = readU32(file + 96);
-    header.blueMask = readU32(file + 100);
-    header.alphaMask = readU32(file + 104);
-    return header;
+    reader.begin("DDS header", dataOffset);
+    const std::uint32_t magic = reader.u32();
+    if (reader.ok() && magic != ddsMagic) {
+        refuseLoad("not a DDS file: it does not start with \"DDS \"");
+        return false;
+    }
+    reader.skip(4); // header size
+    header.flags = reader.u32();
+    header.height = reader.s32();
+    header.width = reader.s32();
+    header.pitchOrLinearSize = reader.s32();
+    reader.skip(4); // depth: only the first slice of a volume is read
+    header.mipmapCount = reader.s32();
+    reader.skip(11 * 4 + 4); // reserved, pixel-format size
+    header.pixelFlags = reader.u32();
+    header.fourCc = reader.u32();
+    header.bitCount = reader.u32();
+    header.redMask = reader.u32();
+    header.greenMask = reader.u32();
+    header.blueMask = reader.u32();
+    header.alphaMask = reader.u32();
+    reader.skip(4 * 4 + 4); // capabilities, reserved
+    return reader.ok();
+}
+
+// The four characters of a FourCC as the file stores them, unprintable bytes in hex.
+std::string fourCcText(std::uint32_t fourCc)
+{
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char c = static_cast<unsigned char>(fourCc >> (8 * i));
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        }
+    }
+    return text;
 }
 
 int fullChainLevels(int width, int height)
@@ -85,7 +116,7 @@ Texture* loadCompressed(FileData& file, const DdsHeader& header)
         break;
     case fourCcDxt3: format = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT; break;
     case fourCcDxt5: format = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT; break;
-    default: return nullptr;
+    default: return refuseLoad("DDS FourCC \"%s\" is not supported", fourCcText(header.fourCc).c_str());
     }
 
     const int levels = std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height));
@@ -110,7 +141,7 @@ Texture* loadCompressed(FileData& file, const DdsHeader& header)
     std::unique_ptr<CompressedTexture> texture(
         new (std::nothrow) CompressedTexture(header.width, header.height, components, format, levels, dataSize));
     if (!texture || texture->pixels == nullptr) {
-        return nullptr;
+        return refuseLoad("out of memory for %d bytes of compressed blocks", dataSize);
     }
     file.seek(dataOffset);
     file.read(texture->pixels, static_cast<int>(std::min<std::int64_t>(dataSize, available)));
@@ -193,7 +224,7 @@ void decodeRow(const UncompressedLayout& layout, const unsigned char* in, unsign
 Texture* loadUncompressed(FileData& file, const DdsHeader& header)
 {
     if (header.bitCount != 8 && header.bitCount != 16 && header.bitCount != 24 && header.bitCount != 32) {
-        return nullptr;
+        return refuseLoad("%u bits per pixel is not supported", header.bitCount);
     }
     std::uint32_t redMask = header.redMask;
     std::uint32_t greenMask = header.greenMask;
@@ -210,7 +241,7 @@ Texture* loadUncompressed(FileData& file, const DdsHeader& header)
     }
     const bool hasColour = luminance ? redMask != 0 : (redMask | greenMask | blueMask) != 0;
     if (!hasColour && alphaMask == 0) {
-        return nullptr;
+        return refuseLoad("the DDS pixel format has no colour or alpha mask");
     }
     const int components = !hasColour ? 1 : hasAlpha && alphaMask != 0 ? 4 : 3;
     const UncompressedLayout layout {static_cast<int>(header.bitCount / 8), components, luminance,
@@ -218,7 +249,7 @@ Texture* loadUncompressed(FileData& file, const DdsHeader& header)
 
     std::unique_ptr<Texture> texture(new (std::nothrow) Texture(header.width, header.height, components));
     if (!texture || texture->pixels == nullptr) {
-        return nullptr;
+        return refuseLoad("out of memory for a %dx%d image", header.width, header.height);
     }
     // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
@@ -226,7 +257,7 @@ Texture* loadUncompressed(FileData& file, const DdsHeader& header)
     const std::int64_t rowBytes = static_cast<std::int64_t>(header.width) * layout.bytesPerPixel;
     const bool pitchGiven = (header.flags & headerFlagPitch) != 0 && header.pitchOrLinearSize >= rowBytes;
     const std::int64_t stride = pitchGiven ? header.pitchOrLinearSize : (rowBytes + 3) / 4 * 4;
-    const std::size_t outputRowBytes = static_cast<std::size_t>(header.width) * components;
+    const TextureRows rows(*texture, false);
     for (int row = 0; row < header.height; ++row) {
         const std::int64_t rowStart = dataOffset + row * stride;
         if (rowStart >= file.length) {
@@ -235,7 +266,7 @@ Texture* loadUncompressed(FileData& file, const DdsHeader& header)
         const std::int64_t held = std::min<std::int64_t>(rowBytes, file.length - rowStart);
         const int pixels = static_cast<int>(held / layout.bytesPerPixel);
         const unsigned char* in = file.data + rowStart;
-        unsigned char* out = texture->pixels + row * outputRowBytes;
+        unsigned char* out = rows.row(row);
         if (reversedBytes) {
             swapRedAndBlue(in, out, pixels, components);
         } else {
@@ -249,11 +280,10 @@ Texture* loadUncompressed(FileData& file, const DdsHeader& header)
 
 Texture* DdsLoader::load(FileData* file)
 {
-    if (file->length < dataOffset || std::memcmp(file->data, "DDS ", 4) != 0) {
-        return nullptr;
-    }
-    const DdsHeader header = readHeader(file->data);
-    if (!isAcceptedImageSize(header.width, header.height)) {
+    clearLoadFailure();
+    FieldReader reader(*file);
+    DdsHeader header;
+    if (!readHeader(reader, header) || !checkImageSize(header.width, header.height)) {
         return nullptr;
     }
     if ((header.pixelFlags & pixelFlagFourCc) != 0) {

@@ -1,6 +1,7 @@
 #include "FileData.h"
 
 #include "FileSource.h"
+#include "LoadFailure.h"
 #include "LoaderRegistry.h"
 
 #include <fcntl.h>
@@ -43,14 +44,25 @@ FileData::FileData(const std::string& fileName)
     // Non-blocking so that a FIFO cannot stall the open; it is refused below as not a regular file.
     const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
+        refuseLoad("cannot open the file: %s", std::strerror(errno));
         return;
     }
     struct stat status;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0
-        && status.st_size <= INT_MAX) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        refuseLoad("not a regular file");
+    } else if (status.st_size == 0) {
+        refuseLoad("the file is empty");
+    } else if (status.st_size > INT_MAX) {
+        refuseLoad("the file is %lld bytes and the limit is %d", static_cast<long long>(status.st_size), INT_MAX);
+    } else {
         data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(status.st_size)));
-        if (data != nullptr) {
+        if (data == nullptr) {
+            refuseLoad("out of memory for the %lld-byte file", static_cast<long long>(status.st_size));
+        } else {
             length = static_cast<int>(readWhole(descriptor, data, status.st_size));
+            if (length < 0) {
+                refuseLoad("cannot read the file: %s", std::strerror(errno));
+            }
         }
     }
     ::close(descriptor);
@@ -102,10 +114,11 @@ FileData* openFileData(const std::string& fileName)
     if (::stat(fileName.c_str(), &status) == 0) {
         return new (std::nothrow) FileData(fileName);
     }
+    const int statError = errno;
     for (FileSource* source : fileSources) {
         if (FileData* file = source->open(fileName)) {
             return file;
         }
     }
-    return nullptr;
+    return refuseLoad("cannot open the file: %s", std::strerror(statError));
 }

@@ -5,6 +5,7 @@
 
 #include "FileData.h"
 #include "ImageSize.h"
+#include "LoadFailure.h"
 #include "Texture.h"
 
 #include <algorithm>
@@ -23,8 +24,12 @@ struct JpegErrorManager {
     std::jmp_buf jumpBuffer;
 };
 
+// The library's own words become the load's reason; nothing is printed.
 void jumpBackOnFatalError(j_common_ptr info)
 {
+    char message[JMSG_LENGTH_MAX];
+    info->err->format_message(info, message);
+    refuseLoad("libjpeg: %s", message);
     JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
     std::longjmp(manager->jumpBuffer, 1);
 }
@@ -62,6 +67,7 @@ void skipWithinData(j_decompress_ptr info, long count)
 // Only plain pointers live in this frame: the error exit jumps back here past any destructor.
 Texture* JpegLoader::load(FileData* file)
 {
+    clearLoadFailure();
     jpeg_decompress_struct decompressor {};
     JpegErrorManager errors;
     jpeg_source_mgr source {};
@@ -90,8 +96,12 @@ Texture* JpegLoader::load(FileData* file)
     // blue, which is the texture's layout, so every scanline goes straight into its row.
     decompressor.out_color_space = JCS_RGB;
     jpeg_calc_output_dimensions(&decompressor);
-    if (!isAcceptedImageSize(decompressor.output_width, decompressor.output_height)
-        || decompressor.output_components != 3) {
+    // Each scanline is read straight into a texture row of 3 bytes a pixel.
+    if (decompressor.output_components != 3) {
+        jpeg_destroy_decompress(&decompressor);
+        return refuseLoad("libjpeg gives %d components a pixel and 3 are expected", decompressor.output_components);
+    }
+    if (!checkImageSize(decompressor.output_width, decompressor.output_height)) {
         jpeg_destroy_decompress(&decompressor);
         return nullptr;
     }
@@ -101,7 +111,7 @@ Texture* JpegLoader::load(FileData* file)
     if (texture == nullptr || texture->pixels == nullptr) {
         jpeg_destroy_decompress(&decompressor);
         delete texture;
-        return nullptr;
+        return refuseLoad("out of memory for a %ux%u image", decompressor.output_width, decompressor.output_height);
     }
 
     // The library delivers the top row first; row 0 of a texture is the bottom.

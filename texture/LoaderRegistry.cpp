@@ -4,6 +4,7 @@
 #include "DdsLoader.h"
 #include "FileData.h"
 #include "JpegLoader.h"
+#include "LoadFailure.h"
 #include "PngLoader.h"
 #include "Texture.h"
 #include "TgaLoader.h"
@@ -65,26 +66,43 @@ void registerStandardLoaders()
 Texture* loadTexture(const char* fileName)
 {
     registerStandardLoaders();
+    clearLoadFailure();
     if (fileName == nullptr) {
-        return nullptr;
+        return refuseLoad("no file name");
     }
     const char* dot = std::strrchr(fileName, '.');
-    if (dot == nullptr || std::strlen(dot) >= extensionLimit) {
-        return nullptr;
+    if (dot == nullptr) {
+        return refuseLoad("the file name has no extension");
+    }
+    if (std::strlen(dot) >= extensionLimit) {
+        return refuseLoad("the extension is %zu characters long and the limit is %zu", std::strlen(dot + 1),
+            extensionLimit - 2);
     }
 
     std::unique_ptr<FileData> file(openFileData(fileName));
     if (!file || file->length < 1) {
+        if (*lastLoadFailure() == '\0') {
+            refuseLoad(file ? "the file is empty" : "cannot open the file");
+        }
         std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
         return nullptr;
     }
 
-    const auto entry = loaderRegistry.find(lowerCase(dot + 1));
-    if (entry != loaderRegistry.end() && entry->second != nullptr) {
+    const std::string extension = lowerCase(dot + 1);
+    const auto entry = loaderRegistry.find(extension);
+    if (entry == loaderRegistry.end() || entry->second == nullptr) {
+        refuseLoad("no loader for the extension \"%s\"", extension.c_str());
+    } else {
         std::unique_ptr<Texture> texture(entry->second->load(file.get()));
         // A texture without pixels (an allocation that failed inside a loader) is no image.
         if (texture && texture->pixels != nullptr) {
+            clearLoadFailure();
             return texture.release();
+        }
+        if (texture) {
+            refuseLoad("the loader gave a %dx%d image without pixels", texture->width, texture->height);
+        } else if (*lastLoadFailure() == '\0') {
+            refuseLoad("the \"%s\" loader could not decode the file", extension.c_str());
         }
     }
     std::fprintf(stderr, "No loader for %s !!!\n", fileName);

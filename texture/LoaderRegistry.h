@@ -1,6 +1,8 @@
 // The texture library's front door: loaders keyed by lower-case extension.
 #pragma once
 
+#include "LoadFailure.h"
+
 #include <map>
 #include <string>
 
@@ -17,5 +19,5 @@ bool registerLoader(const char* extension, TextureLoader* loader);
 void registerStandardLoaders();
 
 // Decodes a file with the loader for its extension; null (with a message on standard
-// error) when it cannot.
+// error) when it cannot, and lastLoadFailure() then says why.
 Texture* loadTexture(const char* fileName);

@@ -5,6 +5,7 @@
 
 #include "FileData.h"
 #include "ImageSize.h"
+#include "LoadFailure.h"
 #include "SourcePixel.h"
 #include "Texture.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -35,6 +37,14 @@ void readFromMemory(png_structp png, png_bytep destination, png_size_t count)
     std::memcpy(destination, source->next, count);
     source->next += count;
     source->remaining -= count;
+}
+
+// libpng's own words become the load's reason; printed as the library's default handler would.
+[[noreturn]] void recordErrorAndJump(png_structp png, png_const_charp message)
+{
+    std::fprintf(stderr, "libpng error: %s\n", message);
+    refuseLoad("libpng: %s", message);
+    png_longjmp(png, 1);
 }
 
 // Texture components by colour type: grey with alpha keeps only its alpha sample, which a
@@ -111,13 +121,16 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
     const png_uint_32 height = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
     const int components = componentsFor(colorType);
-    if (components == 0 || !isAcceptedImageSize(width, height)) {
+    if (components == 0) {
+        return refuseLoad("PNG colour type %d is not valid", colorType);
+    }
+    if (!checkImageSize(width, height)) {
         return nullptr;
     }
     requestEightBitSamples(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     if (png_get_bit_depth(png, info) != 8 || rowBytes != std::size_t { width } * png_get_channels(png, info)) {
-        return nullptr;
+        return refuseLoad("libpng did not widen the samples to 8 bits");
     }
 
     texture = new (std::nothrow) Texture(static_cast<int>(width), static_cast<int>(height), components);
@@ -130,7 +143,7 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
     if (texture == nullptr || texture->pixels == nullptr || rows == nullptr
         || (!direct && (rowData == nullptr || scratch == nullptr))) {
         release(texture, rows, rowData, scratch);
-        return nullptr;
+        return refuseLoad("out of memory for a %ux%u image", width, height);
     }
 
     // The file's first row is the top of the picture and belongs in the texture's last row.
@@ -162,14 +175,15 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
 
 Texture* PngLoader::load(FileData* file)
 {
+    clearLoadFailure();
     const std::size_t available = static_cast<std::size_t>(std::max(0, file->length - file->position));
     if (available < signatureSize || png_sig_cmp(file->current(), 0, signatureSize) != 0) {
-        return nullptr;
+        return refuseLoad("not a PNG file: it does not start with the PNG signature");
     }
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, recordErrorAndJump, nullptr);
     if (png == nullptr) {
-        return nullptr;
+        return refuseLoad("libpng cannot create its read structure");
     }
     png_infop info = png_create_info_struct(png);
     png_infop endInfo = png_create_info_struct(png);
@@ -178,6 +192,8 @@ Texture* PngLoader::load(FileData* file)
         PngMemorySource source { file->current(), available };
         png_set_read_fn(png, &source, readFromMemory);
         texture = decode(png, info, endInfo);
+    } else {
+        refuseLoad("libpng cannot create its info structures");
     }
     png_destroy_read_struct(&png, &info, &endInfo);
     return texture;

@@ -60,14 +60,12 @@ void Texture::putRow(int row, const SourcePixel* source)
         break;
     case 3:
         for (int x = 0; x < width; ++x, destination += 3) {
-            destination[0] = source[x].red;
-            destination[1] = source[x].green;
-            destination[2] = source[x].blue;
+            storePixel(destination, source[x], 3);
         }
         break;
     case 1:
-        for (int x = 0; x < width; ++x) {
-            destination[x] = source[x].red;
+        for (int x = 0; x < width; ++x, ++destination) {
+            storePixel(destination, source[x], 1);
         }
         break;
     default:

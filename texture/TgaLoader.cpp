@@ -1,11 +1,14 @@
 #include "TgaLoader.h"
 
 #include "ByteOrder.h"
+#include "FieldReader.h"
 #include "FileData.h"
 #include "ImageSize.h"
+#include "LoadFailure.h"
 #include "RedBlueSwap.h"
 #include "SourcePixel.h"
 #include "Texture.h"
+#include "TextureRows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,17 +18,19 @@
 
 namespace {
 
-constexpr int headerSize = 18;
+constexpr std::int64_t headerSize = 18;
 constexpr int paletteSize = 256;
 constexpr int descriptorRightToLeft = 0x10;
 constexpr int descriptorTopToBottom = 0x20;
+constexpr int colourMapPresent = 1;
 constexpr int runLengthTypeBit = 8;
 constexpr int packetRunBit = 0x80;
 constexpr SourcePixel opaqueBlack {0, 0, 0, 255};
 
-// The header fields the decoder uses; the rest (colour-map type and first entry, origin) are ignored.
+// The header fields the decoder uses; the first colour-map entry and the origin are not.
 struct TgaHeader {
     int idLength;
+    int colourMapType;
     int imageType;
     int colourMapLength;
     int colourMapEntrySize;
@@ -35,23 +40,32 @@ struct TgaHeader {
     int descriptor;
 };
 
-TgaHeader readHeader(const unsigned char* bytes)
+TgaHeader readHeader(FieldReader& reader)
 {
+    reader.begin("TGA header", headerSize);
     TgaHeader header;
-    header.idLength = bytes[0];
-    header.imageType = bytes[2];
-    header.colourMapLength = readU16(bytes + 5);
-    header.colourMapEntrySize = bytes[7];
-    header.width = readU16(bytes + 12);
-    header.height = readU16(bytes + 14);
-    header.pixelDepth = bytes[16];
-    header.descriptor = bytes[17];
+    header.idLength = reader.u8();
+    header.colourMapType = reader.u8();
+    header.imageType = reader.u8();
+    reader.skip(2); // first colour-map entry: the first stored entry is always index 0
+    header.colourMapLength = reader.u16();
+    header.colourMapEntrySize = reader.u8();
+    reader.skip(2 + 2); // x and y origin
+    header.width = reader.u16();
+    header.height = reader.u16();
+    header.pixelDepth = reader.u8();
+    header.descriptor = reader.u8();
     return header;
 }
 
 bool isColourMapped(int imageType)
 {
     return imageType == 1 || imageType == 9;
+}
+
+bool isGreyscale(int imageType)
+{
+    return imageType == 3 || imageType == 11;
 }
 
 bool isSupportedType(int imageType)
@@ -96,16 +110,6 @@ SourcePixel readColour(int depth, const unsigned char* in)
     }
 }
 
-void storePixel(unsigned char* out, const SourcePixel& pixel, int components)
-{
-    out[0] = pixel.red;
-    out[1] = pixel.green;
-    out[2] = pixel.blue;
-    if (components == 4) {
-        out[3] = pixel.alpha;
-    }
-}
-
 // A run of one colour; four-byte pixels are stored as whole words (a source pixel's bytes are
 // already in texture order).
 void fillPixels(unsigned char* out, const SourcePixel& pixel, int count, int components)
@@ -144,11 +148,6 @@ void decodeValues(int depth, const SourcePixel* palette, const unsigned char* in
     }
 }
 
-int bytesLeft(const FileData& file)
-{
-    return file.length - file.position;
-}
-
 // The fewest bytes that can encode the whole picture: a 128-value run packet per 128 pixels
 // when run-length encoded.
 std::int64_t fewestPixelDataBytes(const TgaHeader& header)
@@ -161,54 +160,55 @@ std::int64_t fewestPixelDataBytes(const TgaHeader& header)
     return pixels * valueBytes;
 }
 
-// Fills the 256-slot table and moves the read position past the colour map. Slots nothing
-// fills stay opaque black. False when the map cannot be read.
-bool readPalette(FileData& file, const TgaHeader& header, SourcePixel* palette)
+// Fills the 256-slot table and moves past the colour map. Slots nothing fills stay opaque
+// black; greyscale images use the grey ramp whatever the map fields say.
+bool readPalette(FieldReader& reader, const TgaHeader& header, SourcePixel* palette)
 {
     std::fill(palette, palette + paletteSize, opaqueBlack);
     if (!isColourMapped(header.imageType)) {
-        if (header.pixelDepth == 8 && header.colourMapEntrySize == 0) {
+        if (header.pixelDepth == 8 && (isGreyscale(header.imageType) || header.colourMapEntrySize == 0)) {
             for (int i = 0; i < paletteSize; ++i) {
                 const auto grey = static_cast<std::uint8_t>(i);
                 palette[i] = {grey, grey, grey, grey};
             }
         }
-        return true;
+        // A map the image does not use still lies between the ID and the pixels.
+        if (header.colourMapType == colourMapPresent) {
+            const std::int64_t mapBytes = std::int64_t {header.colourMapLength} * ((header.colourMapEntrySize + 7) / 8);
+            reader.begin("TGA colour map", mapBytes);
+            reader.skip(mapBytes);
+        }
+        return reader.ok();
     }
     const int entryBytes = bytesPerValue(header.colourMapEntrySize);
     if (entryBytes < 2) {
+        refuseLoad("TGA colour-map entries of %d bits are not supported", header.colourMapEntrySize);
         return false;
     }
-    const int mapBytes = header.colourMapLength * entryBytes;
-    if (mapBytes > bytesLeft(file)) {
+    const std::int64_t mapBytes = std::int64_t {header.colourMapLength} * entryBytes;
+    reader.begin("TGA colour map", mapBytes);
+    const unsigned char* map = reader.take(mapBytes);
+    if (map == nullptr) {
         return false;
     }
     const int storedEntries = std::min(header.colourMapLength, paletteSize);
     for (int k = 0; k < storedEntries; ++k) {
-        palette[k] = readColour(header.colourMapEntrySize, file.current() + k * entryBytes);
+        palette[k] = readColour(header.colourMapEntrySize, map + k * entryBytes);
     }
-    file.skip(mapBytes);
     return true;
 }
 
-// Where decoded pixels go: straight into the texture's rows, so that its row 0 is the bottom
-// of the picture whatever the stored order.
+// Stored rows in file order, each finished row mirrored when the file stores right to left.
 class RowWriter {
 public:
     RowWriter(Texture& texture, int descriptor)
-        : texture(texture)
-        , rowBytes(static_cast<std::size_t>(texture.width) * texture.components)
-        , topFirst((descriptor & descriptorTopToBottom) != 0)
+        : rows(texture, (descriptor & descriptorTopToBottom) != 0)
         , rightToLeft((descriptor & descriptorRightToLeft) != 0)
     {
     }
 
     // The row the next stored row fills.
-    unsigned char* row() const
-    {
-        const int index = topFirst ? texture.height - 1 - stored : stored;
-        return texture.pixels + static_cast<std::size_t>(index) * rowBytes;
-    }
+    unsigned char* row() const { return rows.row(stored); }
 
     void finishRow()
     {
@@ -218,22 +218,20 @@ public:
         ++stored;
     }
 
-    bool done() const { return stored == texture.height; }
+    bool done() const { return stored == rows.count(); }
 
 private:
     void mirror(unsigned char* pixels) const
     {
-        const int components = texture.components;
+        const int components = rows.components();
         unsigned char* left = pixels;
-        unsigned char* right = pixels + rowBytes - components;
+        unsigned char* right = pixels + rows.bytesPerRow() - components;
         for (; left < right; left += components, right -= components) {
             std::swap_ranges(left, left + components, right);
         }
     }
 
-    Texture& texture;
-    std::size_t rowBytes;
-    bool topFirst;
+    TextureRows rows;
     bool rightToLeft;
     int stored = 0;
 };
@@ -250,15 +248,15 @@ struct PixelFormat {
     SourcePixel read(const unsigned char* in) const { return depth == 8 ? palette[in[0]] : readColour(depth, in); }
 };
 
-bool decodeUncompressed(FileData& file, const PixelFormat& format, RowWriter& rows)
+bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, RowWriter& rows)
 {
-    const int rowBytes = format.width * format.valueBytes();
+    const std::int64_t rowBytes = std::int64_t {format.width} * format.valueBytes();
     while (!rows.done()) {
-        if (bytesLeft(file) < rowBytes) {
+        const unsigned char* in = reader.take(rowBytes);
+        if (in == nullptr) {
             return false;
         }
-        decodeValues(format.depth, format.palette, file.current(), rows.row(), format.width, format.components);
-        file.skip(rowBytes);
+        decodeValues(format.depth, format.palette, in, rows.row(), format.width, format.components);
         rows.finishRow();
     }
     return true;
@@ -267,10 +265,14 @@ bool decodeUncompressed(FileData& file, const PixelFormat& format, RowWriter& ro
 // Packets run on across row ends; the decode ends as soon as the last row is stored, the
 // rest of the last packet being neither placed nor read. Reads through a pointer checked
 // against the end before every read: packets are small, and this is the inner loop.
-bool decodeRunLength(const FileData& file, const PixelFormat& format, RowWriter& rows)
+bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelFormat& format, RowWriter& rows)
 {
-    const unsigned char* next = file.current();
+    const unsigned char* next = file.data + offset;
     const unsigned char* const end = file.data + file.length;
+    auto endedEarly = [] {
+        refuseLoad("the TGA run-length data ends before the last row");
+        return false;
+    };
     const int valueBytes = format.valueBytes();
     const int components = format.components;
     unsigned char* out = rows.row();
@@ -282,7 +284,7 @@ bool decodeRunLength(const FileData& file, const PixelFormat& format, RowWriter&
         SourcePixel runValue {};
         if (isRun) {
             if (end - next < valueBytes) {
-                return false;
+                return endedEarly();
             }
             runValue = format.read(next);
             next += valueBytes;
@@ -293,7 +295,7 @@ bool decodeRunLength(const FileData& file, const PixelFormat& format, RowWriter&
                 fillPixels(out, runValue, count, components);
             } else {
                 if (end - next < count * valueBytes) {
-                    return false;
+                    return endedEarly();
                 }
                 decodeValues(format.depth, format.palette, next, out, count, components);
                 next += count * valueBytes;
@@ -311,51 +313,59 @@ bool decodeRunLength(const FileData& file, const PixelFormat& format, RowWriter&
             }
         }
     }
-    return false;
+    return endedEarly();
 }
 
 } // namespace
 
 Texture* TgaLoader::load(FileData* file)
 {
-    if (file->length < headerSize) {
+    clearLoadFailure();
+    FieldReader reader(*file);
+    const TgaHeader header = readHeader(reader);
+    if (!reader.ok()) {
         return nullptr;
     }
-    const TgaHeader header = readHeader(file->data);
-    if (!isSupportedType(header.imageType) || bytesPerValue(header.pixelDepth) == 0) {
-        return nullptr;
+    if (!isSupportedType(header.imageType)) {
+        return refuseLoad("TGA image type %d is not supported", header.imageType);
+    }
+    if (bytesPerValue(header.pixelDepth) == 0) {
+        return refuseLoad("%d bits per pixel is not supported", header.pixelDepth);
     }
     // A colour map has 256 usable slots: wider indices have nothing to look up.
     if (isColourMapped(header.imageType) && header.pixelDepth != 8) {
+        return refuseLoad("colour-mapped images with %d-bit indices are not supported", header.pixelDepth);
+    }
+    if (!checkImageSize(header.width, header.height)) {
         return nullptr;
     }
-    if (!isAcceptedImageSize(header.width, header.height)) {
-        return nullptr;
-    }
-    if (headerSize + header.idLength > file->length) {
-        return nullptr;
-    }
-    file->seek(headerSize + header.idLength);
+    reader.begin("TGA image ID", header.idLength);
+    reader.skip(header.idLength);
 
     SourcePixel palette[paletteSize];
-    if (!readPalette(*file, header, palette)) {
+    if (!reader.ok() || !readPalette(reader, header, palette)) {
         return nullptr;
     }
     // Data too short for the picture fails anyway: refuse it before allocating the picture.
-    if (bytesLeft(*file) < fewestPixelDataBytes(header)) {
-        return nullptr;
+    const std::int64_t fewestBytes = fewestPixelDataBytes(header);
+    if (reader.bytesLeft() < fewestBytes) {
+        return refuseLoad("the TGA pixel data holds %lld bytes and the picture needs at least %lld",
+            static_cast<long long>(reader.bytesLeft()), static_cast<long long>(fewestBytes));
     }
 
-    const bool hasAlpha = header.pixelDepth == 32 || (header.pixelDepth == 8 && header.colourMapEntrySize == 32);
-    const int components = hasAlpha ? 4 : 3;
+    // The map's entry size gives alpha only to colour-mapped pixels.
+    const bool mapAlpha = !isGreyscale(header.imageType) && header.pixelDepth == 8 && header.colourMapEntrySize == 32;
+    const int components = header.pixelDepth == 32 || mapAlpha ? 4 : 3;
     std::unique_ptr<Texture> texture(new (std::nothrow) Texture(header.width, header.height, components));
     if (!texture || texture->pixels == nullptr) {
-        return nullptr;
+        return refuseLoad("out of memory for a %dx%d image", header.width, header.height);
     }
 
     const PixelFormat format {header.pixelDepth, palette, components, header.width};
     RowWriter rows(*texture, header.descriptor);
-    const bool complete = (header.imageType & runLengthTypeBit) != 0 ? decodeRunLength(*file, format, rows)
-                                                                     : decodeUncompressed(*file, format, rows);
+    reader.begin("TGA pixel data", fewestBytes);
+    const bool runLength = (header.imageType & runLengthTypeBit) != 0;
+    const bool complete = runLength ? decodeRunLength(*file, reader.offset(), format, rows)
+                                    : decodeUncompressed(reader, format, rows);
     return complete ? texture.release() : nullptr;
 }

@@ -43,7 +43,7 @@ int info(int count, char** names)
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<Texture> texture(loadTexture(names[i]));
         if (!texture) {
-            std::printf("%s: cannot be loaded\n", names[i]);
+            std::printf("%s: cannot be loaded: %s\n", names[i], lastLoadFailure());
             status = 1;
             continue;
         }
@@ -81,7 +81,7 @@ int convert(const char* in, const char* out)
 {
     std::unique_ptr<Texture> texture(loadTexture(in));
     if (!texture) {
-        std::fprintf(stderr, "glintvale-texture: %s cannot be loaded\n", in);
+        std::fprintf(stderr, "glintvale-texture: %s cannot be loaded: %s\n", in, lastLoadFailure());
         return 1;
     }
     if (texture->compressed) {

@@ -85,6 +85,7 @@ TEST(CreateTexture2D, MissingFileGivesZeroAndUsesUpItsName)
     EXPECT_EQ(createTexture2D("missing.bmp"), 0u);
     const GLint nextName = boundTexture();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot load \"missing.bmp\"\nCannot load \"missing.bmp\"\n");
+    EXPECT_STREQ(lastLoadFailure(), "cannot open the file: No such file or directory");
 
     EXPECT_NE(failedName, 0);
     EXPECT_NE(nextName, failedName) << "each call generates a new name";

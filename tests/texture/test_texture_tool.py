@@ -43,8 +43,9 @@ def check_info():
     failures.check(result.returncode == 1, f"info with failures: exit status {result.returncode}")
     lines = result.stdout.splitlines()
     failures.check(len(lines) == 3, f"one line per file: {lines}")
-    failures.check(re.fullmatch(rf"{re.escape(corrupt)}: .*", lines[0] if lines else "") is not None
-                   and "2x3" in (lines[1] if len(lines) > 1 else ""), f"lines in file order: {lines}")
+    failures.check(lines == [f"{corrupt}: cannot be loaded: the BMP info header is 0 bytes and only 40-byte headers are read",
+                             f"{rgb}: 2x3, 3 components", f"{empty}: cannot be loaded: the file is empty"],
+                   f"lines in file order, each failure with its reason: {lines}")
     failures.check(f"No loader for {corrupt} !!!\n" in result.stderr and f'Cannot load "{empty}"\n' in result.stderr,
                    f"the library's reasons on standard error: {result.stderr!r}")
 
@@ -72,10 +73,14 @@ def check_convert():
         upright = [pixel for row in reversed(RGBA_ROWS) for pixel in row]
         failures.check(list(image.getdata()) == upright, f"rgba.png is not upright: {list(image.getdata())}")
 
-    for source, what in ((corrupt, "a corrupt file"), (empty, "an empty file"),
-                         (os.path.join(scratch.name, "missing.bmp"), "a missing file")):
+    for source, what, reason in ((corrupt, "a corrupt file", "the BMP info header is 0 bytes"),
+                                 (empty, "an empty file", "the file is empty"),
+                                 (os.path.join(scratch.name, "missing.bmp"), "a missing file",
+                                  "cannot open the file: No such file or directory")):
         result = reference.run_tool("convert", source, os.path.join(scratch.name, "never.png"))
         failures.check(result.returncode == 1, f"convert of {what}: exit status {result.returncode}")
+        failures.check(f"glintvale-texture: {source} cannot be loaded: {reason}" in result.stderr,
+                       f"convert of {what} says why: {result.stderr!r}")
         failures.check(not os.path.exists(os.path.join(scratch.name, "never.png")), f"convert of {what} wrote a PNG")
 
     result = reference.run_tool("convert", rgb, os.path.join(scratch.name, "no-such-folder", "out.png"))

@@ -11,8 +11,10 @@ decoders, compared pixel for pixel:
 """
 import random
 
+from PIL import Image
+
 import reference
-from tga_dds_images import TGA_RIGHT_TO_LEFT, TGA_TOP_TO_BOTTOM, random_tga
+from tga_dds_images import TGA_RIGHT_TO_LEFT, TGA_TOP_TO_BOTTOM, random_tga, random_values, tga
 
 ORDERS = {
     "bottom-up": 0,
@@ -40,6 +42,49 @@ def pillow_readable(data):
     if data[7] == 15:
         data[7] = 16
     return bytes(data)
+
+
+def unused_colour_maps(rng):
+    """Files whose colour-map fields do not apply to their pixels: true-colour images that
+    carry a map (the pixels start after it) and greyscale images whose entry-size byte is
+    set though no map is present (the grey ramp still applies). Named, with their bytes."""
+    files = {}
+    for image_type in (2, 10):
+        for entries in (1, 300):
+            colour_map = bytes(rng.randrange(256) for _ in range(3 * entries))
+            values = random_values(rng, 7 * 5, 24, 256)
+            files[f"type{image_type}-with-{entries}-entry-map"] = tga(
+                image_type, 24, 7, 5, values, colour_map=colour_map, map_entries=entries, map_entry_size=24,
+                packets_cross_rows=False, colour_map_type=1)
+    for image_type in (3, 11):
+        for entry_size in (24, 32):
+            values = random_values(rng, 7 * 5, 8, 256)
+            files[f"type{image_type}-grey-entry-size-{entry_size}"] = tga(
+                image_type, 8, 7, 5, values, map_entry_size=entry_size, packets_cross_rows=False)
+    return files
+
+
+def decode_with_pillow_past_the_map(path):
+    """Pillow's picture of a true-colour or grey file. Pillow passes over a colour map as
+    the format says, but then fails to attach it to an RGB image (Pillow 9.4), so the map
+    it read is dropped before the pixels are decoded."""
+    with Image.open(path) as image:
+        if image.mode not in ("P", "L"):
+            image.palette = None
+        image.load()
+        return image.convert("RGB")
+
+
+def compare_unused_colour_maps(rng, scratch, failures):
+    for name, data in unused_colour_maps(rng).items():
+        path = scratch.write(name + ".tga", data)
+        ours = reference.decode_ours(path)
+        if ours is None:
+            failures.check(False, f"{name}: our loader refused it")
+            continue
+        failures.check(ours.mode == "RGB", f"{name}: {ours.mode}, expected RGB")
+        difference = reference.max_difference(ours, decode_with_pillow_past_the_map(path))
+        failures.check(difference == 0, f"{name}: differs from Pillow by up to {difference}")
 
 
 def main():
@@ -78,7 +123,9 @@ def main():
                     difference = reference.max_difference(ours, theirs)
                     failures.check(difference <= allowed,
                                    f"{name}: differs from {reference_name} by up to {difference}")
-    print(f"compared {counts['Pillow']} TGA images with Pillow and {counts['ImageMagick']} with ImageMagick")
+        compare_unused_colour_maps(rng, scratch, failures)
+    print(f"compared {counts['Pillow']} TGA images with Pillow and {counts['ImageMagick']} with ImageMagick,"
+          " and 8 with colour-map fields that do not apply with Pillow")
     failures.finish("TGA reference comparison")
 
 

@@ -60,10 +60,12 @@ def rle_packets(values, row_width=None):
 
 
 def tga(image_type, depth, width, height, values, descriptor=0, colour_map=b"", map_entries=0,
-        map_entry_size=0, image_id=b"", packets_cross_rows=True):
+        map_entry_size=0, image_id=b"", packets_cross_rows=True, colour_map_type=None):
     """A TGA file: 18-byte header, image ID, colour map, then the values (run-length
-    encoded for types 9 to 11)."""
-    colour_map_type = 1 if image_type in (1, 9) else 0
+    encoded for types 9 to 11). The colour-map type says a map is present for types 1 and 9
+    unless given."""
+    if colour_map_type is None:
+        colour_map_type = 1 if image_type in (1, 9) else 0
     header = struct.pack("<BBBHHBHHHHBB", len(image_id), colour_map_type, image_type, 0, map_entries,
                          map_entry_size, 0, 0, width, height, depth, descriptor)
     if image_type >= 9:

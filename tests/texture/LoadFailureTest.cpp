@@ -1,0 +1,203 @@
+// Every way a load is refused, through the front door, with the words its reason must hold;
+// and a success, which clears the reason.
+#include "BmpBytes.h"
+#include "DdsBytes.h"
+#include "EncodedImages.h"
+#include "ScratchDirectory.h"
+#include "TgaBytes.h"
+
+#include "BmpLoader.h"
+#include "LoaderRegistry.h"
+#include "Texture.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+void writeFile(const std::string& path, const Bytes& contents)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
+        static_cast<std::streamsize>(contents.size()));
+}
+
+Bytes firstBytes(const Bytes& bytes, std::size_t count)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count));
+}
+
+Bytes withByte(Bytes bytes, std::size_t offset, unsigned char value)
+{
+    bytes.at(offset) = value;
+    return bytes;
+}
+
+void putBigEndian32(Bytes& bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes.at(offset + i) = static_cast<unsigned char>(value >> (24 - 8 * i));
+    }
+}
+
+// A 1x1 grey PNG whose header claims width x height, its checksum made to match.
+Bytes pngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    PngOptions options;
+    Bytes file = encodePng({128}, options);
+    constexpr std::size_t ihdrType = 12;
+    putBigEndian32(file, ihdrType + 4, width);
+    putBigEndian32(file, ihdrType + 8, height);
+    const uLong crc = crc32(0, file.data() + ihdrType, 4 + 13);
+    putBigEndian32(file, ihdrType + 4 + 13, static_cast<std::uint32_t>(crc));
+    return file;
+}
+
+// A 16x16 JPEG whose frame header claims width x height.
+Bytes jpegClaiming(int width, int height)
+{
+    JpegOptions options;
+    Bytes file = encodeJpeg(gradientSamples(16, 16, 3), options);
+    for (std::size_t i = 0; i + 8 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+            file[i + 5] = static_cast<unsigned char>(height >> 8);
+            file[i + 6] = static_cast<unsigned char>(height);
+            file[i + 7] = static_cast<unsigned char>(width >> 8);
+            file[i + 8] = static_cast<unsigned char>(width);
+            break;
+        }
+    }
+    return file;
+}
+
+BmpHeaderFields bmpFields(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
+    std::uint32_t compression = 0)
+{
+    BmpHeaderFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.bitsPerPixel = bitsPerPixel;
+    fields.compression = compression;
+    return fields;
+}
+
+const Bytes validBmp = bmpFile(BmpHeaderFields {}, {}, {1, 2, 3, 0});
+
+enum FileState { Written, Absent };
+
+struct Refusal {
+    const char* name;
+    FileState state; // Absent: not written, so whatever is at the name (or nothing) is loaded
+    Bytes bytes;
+    const char* reason; // words the reason must contain
+};
+
+} // namespace
+
+TEST(LoadFailure, EveryRefusalSaysWhy)
+{
+    ScratchDirectory scratch;
+    std::filesystem::create_directory("folder.bmp");
+
+    TgaFields mapped16 = tgaFields(1, 16, 1, 1);
+    mapped16.colourMapLength = 1;
+    mapped16.colourMapEntrySize = 24;
+    TgaFields mapOf8BitEntries = tgaFields(1, 8, 1, 1);
+    mapOf8BitEntries.colourMapLength = 1;
+    mapOf8BitEntries.colourMapEntrySize = 8;
+    TgaFields withId = tgaFields(2, 24, 1, 1);
+    withId.idLength = 5;
+    TgaFields mapped = tgaFields(1, 8, 1, 1);
+    mapped.colourMapLength = 4;
+    mapped.colourMapEntrySize = 24;
+    BmpHeaderFields laterHeader;
+    laterHeader.infoHeaderSize = 124;
+    BmpHeaderFields twoPlanes;
+    twoPlanes.planes = 2;
+
+    const Refusal refusals[] = {
+        {"image", Written, validBmp, "the file name has no extension"},
+        {"image.xyz", Written, validBmp, "no loader for the extension \"xyz\""},
+        {"missing.bmp", Absent, {}, "cannot open the file: No such file or directory"},
+        {"folder.bmp", Absent, {}, "not a regular file"},
+        {"empty.bmp", Written, {}, "the file is empty"},
+        {"signature.bmp", Written, withByte(validBmp, 1, 'X'), "not a BMP file"},
+        {"file-header.bmp", Written, firstBytes(validBmp, 10), "the BMP file header ends at byte 10 of 14"},
+        {"later-header.bmp", Written, bmpFile(laterHeader, {}, {1, 2, 3, 0}), "the BMP info header is 124 bytes and only 40-byte headers are read"},
+        {"info-header.bmp", Written, firstBytes(validBmp, 30), "the BMP info header ends at byte 16 of 40"},
+        {"planes.bmp", Written, bmpFile(twoPlanes, {}, {1, 2, 3, 0}), "the BMP has 2 planes"},
+        {"16-bit.bmp", Written, bmpFile(bmpFields(1, 1, 16), {}, {1, 2, 0, 0}), "16 bits per pixel is not supported"},
+        {"bit-fields.bmp", Written, bmpFile(bmpFields(1, 1, 32, 3), {}, {1, 2, 3, 4}), "bit-field compression is not supported"},
+        {"compression-4.bmp", Written, bmpFile(bmpFields(1, 1, 24, 4), {}, {1, 2, 3, 0}), "compression 4 is not supported"},
+        {"rle8-4-bit.bmp", Written, bmpFile(bmpFields(1, 1, 4, 1), countingPalette(16), {0, 1}), "RLE8 compression with 4 bits per pixel is not supported"},
+        {"huge.bmp", Written, bmpFile(bmpFields(20000, 20000, 24), {}, {}), "the image is 20000x20000 and the limit is 16384 per side"},
+        {"no-width.bmp", Written, bmpFile(bmpFields(0, 1, 24), {}, {}), "the image is 0x1 and each side must be at least 1"},
+        {"palette.bmp", Written, firstBytes(bmpFile(bmpFields(1, 1, 8), countingPalette(256), {0, 0, 0, 0}), 54 + 12), "the BMP palette ends at byte 12 of 1024"},
+        {"pixels.bmp", Written, bmpFile(bmpFields(2, 2, 24), {}, Bytes(12, 0)), "the BMP pixel data ends at byte 12 of 16"},
+        {"rle-end.bmp", Written, bmpFile(bmpFields(2, 2, 8, 1), countingPalette(256), {2, 1, 0, 0}), "the BMP run-length data ends before its end-of-bitmap marker"},
+        {"header.tga", Written, firstBytes(tgaFile(tgaFields(2, 24, 1, 1), {1, 2, 3}), 4), "the TGA header ends at byte 4 of 18"},
+        {"type-4.tga", Written, tgaFile(tgaFields(4, 24, 1, 1), {1, 2, 3}), "TGA image type 4 is not supported"},
+        {"4-bit.tga", Written, tgaFile(tgaFields(3, 4, 1, 1), {1}), "4 bits per pixel is not supported"},
+        {"mapped-16.tga", Written, tgaFile(mapped16, {1, 2, 3, 0, 0}), "colour-mapped images with 16-bit indices are not supported"},
+        {"map-8.tga", Written, tgaFile(mapOf8BitEntries, {1, 0}), "TGA colour-map entries of 8 bits are not supported"},
+        {"no-height.tga", Written, tgaFile(tgaFields(2, 24, 1, 0), {}), "the image is 1x0 and each side must be at least 1"},
+        {"image-id.tga", Written, tgaFile(withId, {'g', 'l'}), "the TGA image ID ends at byte 2 of 5"},
+        {"colour-map.tga", Written, tgaFile(mapped, {1, 2, 3, 4, 5}), "the TGA colour map ends at byte 5 of 12"},
+        {"pixels.tga", Written, tgaFile(tgaFields(2, 24, 1, 1), {1, 2}), "the TGA pixel data holds 2 bytes and the picture needs at least 3"},
+        {"rle-end.tga", Written, tgaFile(tgaFields(10, 24, 2, 2), {/* raw packet of 4 */ 3, 1, 2, 3, 4, 5, 6}), "the TGA run-length data ends before the last row"},
+        {"signature.dds", Written, {'d', 'd', 's', ' ', 0, 0, 0, 0}, "not a DDS file"},
+        {"header.dds", Written, firstBytes(dds::file(dds::compressed("DXT1", 4, 4), {}), 60), "the DDS header ends at byte 60 of 128"},
+        {"dxt2.dds", Written, dds::file(dds::compressed("DXT2", 4, 4), Bytes(16, 0)), "DDS FourCC \"DXT2\" is not supported"},
+        {"huge.dds", Written, dds::file(dds::compressed("DXT1", 20000, 20000), Bytes(16, 0)), "the image is 20000x20000 and the limit is 16384 per side"},
+        {"12-bit.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 12, 0xF00, 0xF0, 0xF, 0), Bytes(4, 0)), "12 bits per pixel is not supported"},
+        {"no-masks.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 8, 0, 0, 0, 0), Bytes(4, 0)), "the DDS pixel format has no colour or alpha mask"},
+        {"signature.jpg", Written, {'G', 'I', 'F', '8', '9', 'a'}, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},
+        {"no-image.jpeg", Written, {0xFF, 0xD8}, "libjpeg: JPEG datastream contains no image"},
+        {"huge.jpg", Written, jpegClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
+        {"signature.png", Written, {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"},
+        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "libpng: Read error"},
+        {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "libpng: IHDR: CRC error"},
+        {"huge.png", Written, pngClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
+    };
+    const std::string longName = "a." + std::string(127, 'e');
+    writeFile(longName, validBmp);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(std::unique_ptr<Texture>(loadTexture(longName.c_str())), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "the extension is 127 characters long and the limit is 126");
+
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        if (refusal.state == Written) {
+            writeFile(refusal.name, refusal.bytes);
+        }
+        EXPECT_EQ(std::unique_ptr<Texture>(loadTexture(refusal.name)), nullptr);
+        EXPECT_NE(std::string(lastLoadFailure()).find(refusal.reason), std::string::npos)
+            << "reason: " << lastLoadFailure();
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(LoadFailure, SuccessClearsTheReason)
+{
+    ScratchDirectory scratch;
+    writeFile("good.bmp", validBmp);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(std::unique_ptr<Texture>(loadTexture("missing.bmp")), nullptr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_STRNE(lastLoadFailure(), "");
+    EXPECT_NE(std::unique_ptr<Texture>(loadTexture("good.bmp")), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "");
+
+    // A loader called directly keeps the same record.
+    BmpLoader loader;
+    FileData broken("broken.bmp", validBmp.data(), 20);
+    EXPECT_EQ(std::unique_ptr<Texture>(loader.load(&broken)), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "the BMP info header ends at byte 6 of 40");
+    FileData good("good.bmp", validBmp.data(), static_cast<int>(validBmp.size()));
+    EXPECT_NE(std::unique_ptr<Texture>(loader.load(&good)), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "");
+}

@@ -1,0 +1,15 @@
+// Why the last load failed, in one short phrase: set at the check that refuses a file,
+// cleared when a load starts. The library is single-threaded, and so is this record.
+#pragma once
+
+#include <cstddef>
+
+// The reason the last failed load gave; empty after a successful one.
+const char* lastLoadFailure();
+
+// Forgets the previous reason: every load starts with this.
+void clearLoadFailure();
+
+// Records the reason for the load in progress and returns null, so that a loader can
+// `return refuseLoad(...)`.
+std::nullptr_t refuseLoad(const char* format, ...) __attribute__((format(printf, 1, 2)));

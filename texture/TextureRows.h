@@ -1,0 +1,41 @@
+// Where a file's stored rows land in a texture, whose row 0 is always the bottom of the
+// picture: the one row placement the loaders that fill textures themselves share.
+#pragma once
+
+#include "SourcePixel.h"
+#include "Texture.h"
+
+#include <cstddef>
+
+class TextureRows {
+public:
+    // firstStoredIsTop: the file stores the top row of the picture first.
+    TextureRows(Texture& texture, bool firstStoredIsTop)
+        : texture(texture)
+        , rowBytes(static_cast<std::size_t>(texture.width) * texture.components)
+        , firstStoredIsTop(firstStoredIsTop)
+    {
+    }
+
+    int count() const { return texture.height; }
+    std::size_t bytesPerRow() const { return rowBytes; }
+    int components() const { return texture.components; }
+
+    // The texture bytes that stored row `stored` (0 .. count()-1) fills.
+    unsigned char* row(int stored) const { return texture.pixels + static_cast<std::size_t>(place(stored)) * rowBytes; }
+
+    // Stores a row of source pixels as stored row `stored`; rows past the picture are dropped.
+    void put(int stored, const SourcePixel* pixels) const
+    {
+        if (stored >= 0 && stored < texture.height) {
+            texture.putRow(place(stored), pixels);
+        }
+    }
+
+private:
+    int place(int stored) const { return firstStoredIsTop ? texture.height - 1 - stored : stored; }
+
+    Texture& texture;
+    std::size_t rowBytes;
+    bool firstStoredIsTop;
+};
