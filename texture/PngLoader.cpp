@@ -191,6 +191,9 @@ Texture* PngLoader::load(FileData* file)
     if (info != nullptr && endInfo != nullptr) {
         PngMemorySource source { file->current(), available };
         png_set_read_fn(png, &source, readFromMemory);
+        // The chunk checksums still guard the data; zlib's second checksum over the whole
+        // inflated stream costs about a tenth of the decode.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
         texture = decode(png, info, endInfo);
     } else {
         refuseLoad("libpng cannot create its info structures");
