@@ -185,7 +185,8 @@ void clearRow(SourcePixel* row, int width)
 }
 
 // Run-length encoded rows (RLE8, or RLE4 with two pixels a byte). Pixels beyond the width
-// are dropped, so the column and row counters stop at the image's edge.
+// are dropped, so the column and row counters stop at the image's edge; once the last row
+// is stored the decode is done, so a stream of surplus markers costs nothing.
 bool decodeRunLength(FileData& file, const Header& header, const Palette& palette, SourcePixel* row,
     const TextureRows& rows)
 {
@@ -224,6 +225,9 @@ bool decodeRunLength(FileData& file, const Header& header, const Palette& palett
         case 0: // end of line
             nextRow(1);
             x = 0;
+            if (fileRow == header.height) {
+                return true;
+            }
             break;
         case 1: // end of bitmap: the row in progress counts too
             rows.put(fileRow, row);
@@ -236,6 +240,9 @@ bool decodeRunLength(FileData& file, const Header& header, const Palette& palett
             }
             if (dy > 0) {
                 nextRow(dy);
+                if (fileRow == header.height) {
+                    return true;
+                }
             }
             x = std::min(x + dx, header.width);
             break;
@@ -281,6 +288,10 @@ Texture* BmpLoader::load(FileData* file)
         return nullptr;
     }
 
+    // A picture is never made up: a file that stops at its headers or palette is refused.
+    if (header.pixelDataOffset >= file->length) {
+        return refuseLoad("the BMP file holds no pixel data");
+    }
     // Uncompressed rows are all there before anything is allocated (up to 1 GiB for a
     // bogus header); run-length data shows its end only while it is decoded.
     const unsigned char* uncompressedRows = nullptr;
@@ -307,6 +318,6 @@ Texture* BmpLoader::load(FileData* file)
         decodeUncompressed(uncompressedRows, header, palette, row.get(), rows);
         return texture.release();
     }
-    file->seek(static_cast<int>(std::min<std::int64_t>(header.pixelDataOffset, file->length)));
+    file->seek(static_cast<int>(header.pixelDataOffset));
     return decodeRunLength(*file, header, palette, row.get(), rows) ? texture.release() : nullptr;
 }

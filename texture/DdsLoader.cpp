@@ -286,6 +286,10 @@ Texture* DdsLoader::load(FileData* file)
     if (!readHeader(reader, header) || !checkImageSize(header.width, header.height)) {
         return nullptr;
     }
+    // Blocks or rows the file does not hold stay black, but a picture with none is not in the file.
+    if (reader.bytesLeft() == 0) {
+        return refuseLoad("the DDS file holds no pixel data");
+    }
     if ((header.pixelFlags & pixelFlagFourCc) != 0) {
         return loadCompressed(*file, header);
     }

@@ -194,6 +194,10 @@ Texture* PngLoader::load(FileData* file)
         // The chunk checksums still guard the data; zlib's second checksum over the whole
         // inflated stream costs about a tenth of the decode.
         png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        // Text, profiles and suggested palettes never reach a texture: passed over unread,
+        // compressed ones cannot make a small file inflate megabytes.
+        static const png_byte unusedChunks[] = "eXIf\0iCCP\0iTXt\0sPLT\0tEXt\0zTXt";
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unusedChunks, sizeof unusedChunks / 5);
         texture = decode(png, info, endInfo);
     } else {
         refuseLoad("libpng cannot create its info structures");

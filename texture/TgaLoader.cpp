@@ -346,6 +346,9 @@ Texture* TgaLoader::load(FileData* file)
     if (!reader.ok() || !readPalette(reader, header, palette)) {
         return nullptr;
     }
+    if (reader.bytesLeft() == 0) {
+        return refuseLoad("the TGA file holds no pixel data");
+    }
     // Data too short for the picture fails anyway: refuse it before allocating the picture.
     const std::int64_t fewestBytes = fewestPixelDataBytes(header);
     if (reader.bytesLeft() < fewestBytes) {

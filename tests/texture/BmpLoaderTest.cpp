@@ -291,15 +291,27 @@ TEST(BmpLoader, RlePixelsPastTheWidthAreDropped)
     EXPECT_EQ(textureRow(*texture, 3), join({entry(8), black}));
 }
 
-TEST(BmpLoader, RleRowsPastTheLastAreDroppedButEndOfBitmapIsStillNeeded)
+TEST(BmpLoader, RleDecodeEndsAtTheLastRow)
 {
-    const Bytes surplusLines = {1, 1, 0, 0, 1, 2, 0, 0, 1, 3, 0, 0, 0, 2, 0, 255};
-    Bytes finished = surplusLines;
-    finished.insert(finished.end(), {1, 4, 0, 1});
-    const auto texture = decodeRle8(1, 1, finished);
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(textureRow(*texture, 0), entry(1));
-    EXPECT_EQ(decodeRle8(1, 1, surplusLines), nullptr);
+    // After the last row nothing more is read: surplus lines, a cut-off delta, no end marker.
+    const Bytes lastRowThenSurplus = {1, 1, 0, 0, 1, 2, 0, 0, 1, 3, 0, 0, 0, 2, 0};
+    const Bytes deltaPastTheLastRow = {1, 5, 0, 2, 0, 9, 0xFF};
+    struct Case {
+        const char* name;
+        Bytes stream;
+        Bytes row0;
+    };
+    const Case cases[] = {
+        {"end of line at the last row", lastRowThenSurplus, entry(1)},
+        {"delta past the last row", deltaPastTheLastRow, entry(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto texture = decodeRle8(1, 1, c.stream);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(textureRow(*texture, 0), c.row0);
+    }
+    EXPECT_EQ(decodeRle8(1, 2, {1, 1, 0, 0, 1, 2}), nullptr) << "rows still missing need the data";
 }
 
 TEST(BmpLoader, RleTopDownStoresTheFirstLineAtTheTop)

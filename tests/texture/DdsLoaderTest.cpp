@@ -124,7 +124,7 @@ TEST(DdsLoader, FilesOfOtherKindsOrSizesAreRefused)
     }
 }
 
-TEST(DdsLoader, FilesShorterThanTheHeaderAreRefusedAndShortDataIsBlack)
+TEST(DdsLoader, FilesWithoutDataAreRefusedAndShortDataIsBlack)
 {
     struct Slice {
         const char* name;
@@ -135,7 +135,8 @@ TEST(DdsLoader, FilesShorterThanTheHeaderAreRefusedAndShortDataIsBlack)
         {"nothing", 0, false},
         {"the magic only", 4, false},
         {"all but the last header byte", 127, false},
-        {"the header only", 128, true},
+        {"the header only", 128, false},
+        {"one byte of data", 128 + 1, true},
         {"all but the last byte", 128 + 15, true},
     };
     const Bytes compressedFile = dds::file(dds::compressed("DXT1", 4, 8), counting(16));
@@ -156,7 +157,7 @@ TEST(DdsLoader, FilesShorterThanTheHeaderAreRefusedAndShortDataIsBlack)
                 Bytes expected = held;
                 expected.resize(static_cast<std::size_t>(size), 0);
                 EXPECT_EQ(Bytes(texture->pixels, texture->pixels + size), expected);
-            } else if (held.empty()) {
+            } else if (held.size() < 4) {
                 EXPECT_EQ(textureRow(*texture, 0), Bytes(6, 0));
                 EXPECT_EQ(textureRow(*texture, 1), Bytes(6, 0));
             } else {

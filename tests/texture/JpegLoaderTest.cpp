@@ -117,21 +117,25 @@ TEST(JpegLoader, CmykGivesNull)
 }
 
 // Scan data cut short: the source ends the picture with a fake end-of-image marker, so the
-// rows decoded before the cut are kept. A cut before the scan leaves no image at all.
+// rows decoded before the cut are kept; rows well past the cut are not decoded at all and
+// stay black. A cut before the scan leaves no image at all.
 TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
 {
-    const Bytes file = sampleJpeg(options(64, 64, 3, false, false, 0));
-    const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 6 / 10));
+    const Bytes file = sampleJpeg(options(64, 256, 3, false, false, 0));
+    const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 10));
     const std::unique_ptr<Texture> whole = loadJpeg(file);
     const std::unique_ptr<Texture> truncated = loadJpeg(cut);
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(truncated, nullptr);
     ASSERT_EQ(truncated->width, 64);
-    ASSERT_EQ(truncated->height, 64);
+    ASSERT_EQ(truncated->height, 256);
     for (int pictureRow = 0; pictureRow < 16; ++pictureRow) {
-        EXPECT_EQ(textureRow(*truncated, 63 - pictureRow), textureRow(*whole, 63 - pictureRow)) << pictureRow;
+        EXPECT_EQ(textureRow(*truncated, 255 - pictureRow), textureRow(*whole, 255 - pictureRow)) << pictureRow;
     }
-    EXPECT_NE(textureRow(*truncated, 0), textureRow(*whole, 0));
+    const Bytes black(64 * 3, 0);
+    for (int textureRowIndex = 0; textureRowIndex < 64; ++textureRowIndex) {
+        EXPECT_EQ(textureRow(*truncated, textureRowIndex), black) << textureRowIndex;
+    }
 }
 
 // Every prefix of the file: before the scan header nothing can be decoded; from the end of

@@ -27,3 +27,5 @@ add_executable(texture_refusal_tests LoadFailureTest.cpp EncodedImages.cpp)
 target_link_libraries(texture_refusal_tests PRIVATE texture JPEG::JPEG PNG::PNG GTest::gtest_main)
 target_include_directories(texture_refusal_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_refusal_tests)
+
+glintvale_add_python_test(texture_hostile_files ${CMAKE_CURRENT_SOURCE_DIR}/test_hostile_files.py)

@@ -1,0 +1,173 @@
+"""Image files that cost far more to decode than they hold (headers that claim 16384x16384
+over a few bytes, progressive JPEGs whose coefficient buffer dwarfs the file, thousands of
+empty scans, run-length markers past the last row, compressed text and colour profiles that
+inflate to 100 MB), with what our library must make of each, and complete large images
+that must still load. Run as a script to write them into a folder:
+
+    python3 tests/texture/hostile_images.py /tmp/hostile
+"""
+import io
+import os
+import struct
+import sys
+import zlib
+
+from PIL import Image, ImageFile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bmp_writer as bmp  # noqa: E402
+import tga_dds_images as tga_dds  # noqa: E402
+
+LARGEST = 16384
+
+
+def refused(reason):
+    """The outcome of a file the library must refuse, with words of its reason."""
+    return ("refused", reason)
+
+
+def loads(width, height):
+    return ("loads", width, height)
+
+
+def small_picture(size=16):
+    pixels = bytes((x * 16 + y * 7 + c * 50) % 256 for y in range(size) for x in range(size) for c in range(3))
+    return Image.frombytes("RGB", (size, size), pixels)
+
+
+def jpeg_bytes(image, **options):
+    # Pillow's progressive writer needs the whole file in one buffer; its default is smaller
+    # than a noisy 4:4:4 strip.
+    ImageFile.MAXBLOCK = max(ImageFile.MAXBLOCK, image.width * image.height * 4)
+    out = io.BytesIO()
+    image.save(out, "JPEG", quality=90, **options)
+    return out.getvalue()
+
+
+def claiming(jpeg, width, height):
+    """The JPEG with its frame header (baseline or progressive) saying width x height."""
+    data = bytearray(jpeg)
+    for marker in (b"\xff\xc0", b"\xff\xc2"):
+        at = data.find(marker)
+        if at >= 0:
+            struct.pack_into(">HH", data, at + 5, height, width)
+            return bytes(data)
+    raise ValueError("no frame header")
+
+
+def empty_scans(count, width, height):
+    """A greyscale progressive JPEG of width x height whose header is followed by count scans
+    with no coded data at all: each still makes the decoder visit every block."""
+    head = claiming(jpeg_bytes(small_picture().convert("L"), progressive=True), width, height)
+    head = head[:head.find(b"\xff\xda")]
+    dc_scan = b"\xff\xda" + struct.pack(">HBBBBBB", 8, 1, 1, 0, 0, 0, 0)
+    return head + dc_scan * count + b"\xff\xd9"
+
+
+def rle8_with_surplus_lines(width, lines):
+    """An RLE8 bitmap one row high whose row is followed by `lines` more end-of-line markers."""
+    row = bytes([255, 1]) * (width // 255) + bytes([width % 255, 1]) + b"\0\0"
+    return bmp.bitmap(width, 1, 8, row + b"\0\0" * lines + b"\0\1", palette=[(0, 0, 0), (200, 100, 50)],
+                      compression=1)
+
+
+def png_chunk(kind, payload):
+    return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
+
+
+def png_file(width, height, colour_type, idat, extra_chunks=b""):
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + extra_chunks + png_chunk(b"IDAT", idat)
+            + png_chunk(b"IEND", b""))
+
+
+def small_png_with(extra_chunks):
+    """A valid 1x1 grey PNG carrying the extra chunks before its image data."""
+    return png_file(1, 1, 0, zlib.compress(b"\0\x80"), extra_chunks)
+
+
+def inflating_to(size):
+    return zlib.compress(bytes(size), 9)
+
+
+def tga_rle_claiming(width, height, packets):
+    """A run-length TGA whose header claims width x height over a few run packets."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, width, height, 24, 0)
+    return header + bytes([0xFF, 1, 2, 3]) * packets
+
+
+def dds_claiming(width, height, data, **header):
+    return tga_dds.dds_header(width, height, **header) + data
+
+
+def hostile_files():
+    """Name -> (bytes, expected outcome)."""
+    big = LARGEST
+    small_jpeg = jpeg_bytes(small_picture())
+    progressive = jpeg_bytes(small_picture(), progressive=True)
+    progressive_444 = jpeg_bytes(small_picture(), progressive=True, subsampling=0)
+    dxt1 = dict(pixel_flags=tga_dds.DDPF_FOURCC, fourcc=b"DXT1")
+    return {
+        "baseline-claims-16384.jpg": (claiming(small_jpeg, big, big), loads(big, big)),
+        "progressive-claims-16384.jpg": (claiming(progressive, big, big), refused("cannot hold")),
+        "progressive-444-claims-16384.jpg": (claiming(progressive_444, big, big), refused("cannot hold")),
+        "progressive-1600-empty-scans.jpg": (empty_scans(1600, 2048, 2048), refused("scans")),
+        "progressive-1600-empty-scans-claims-16384.jpg": (empty_scans(1600, big, big), refused("cannot hold")),
+        "rle8-2M-surplus-lines.bmp": (rle8_with_surplus_lines(big, 2_000_000), loads(big, 1)),
+        "headers-only-claims-16384.dds": (dds_claiming(big, big, b"", pixel_flags=tga_dds.DDPF_RGB, bit_count=32,
+                                                       masks=(0xFF0000, 0xFF00, 0xFF, 0)),
+                                          refused("holds no pixel data")),
+        "dxt1-full-chain-no-blocks.dds": (dds_claiming(big, big, b"", mipmap_count=15, **dxt1),
+                                          refused("holds no pixel data")),
+        "dxt1-one-block-claims-16384.dds": (dds_claiming(big, big, bytes(8), **dxt1), loads(big, big)),
+        "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
+        "png-tiny-idat-claims-16384.png": (png_file(big, big, 6, zlib.compress(bytes(64))),
+                                           refused("libpng")),
+        "png-ztxt-100MB.png": (small_png_with(png_chunk(b"zTXt", b"Comment\0\0" + inflating_to(100 << 20))),
+                               loads(1, 1)),
+        "png-iccp-100MB.png": (small_png_with(png_chunk(b"iCCP", b"profile\0\0" + inflating_to(100 << 20))),
+                               loads(1, 1)),
+    }
+
+
+def noisy_gradient(width, height):
+    """A picture with detail everywhere, so that it compresses like a photograph."""
+    gradient = Image.linear_gradient("L").resize((width, height))
+    noise = Image.effect_noise((width, height), 40)
+    return Image.merge("RGB", (gradient, noise, gradient.transpose(Image.Transpose.FLIP_LEFT_RIGHT)))
+
+
+def complete_large_files():
+    """Name -> (bytes, expected outcome): complete valid images at the sizes the bounds must
+    never refuse."""
+    png = io.BytesIO()
+    noisy_gradient(4096, 4096).save(png, "PNG", compress_level=1)
+    strip = noisy_gradient(LARGEST, 16)
+    return {
+        "complete-4096.png": (png.getvalue(), loads(4096, 4096)),
+        "complete-16384-strip.jpg": (jpeg_bytes(strip), loads(LARGEST, 16)),
+        "complete-16384-strip-progressive.jpg": (jpeg_bytes(strip, progressive=True), loads(LARGEST, 16)),
+        "complete-16384-strip-progressive-444.jpg": (jpeg_bytes(strip, progressive=True, subsampling=0),
+                                                     loads(LARGEST, 16)),
+    }
+
+
+CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progressive-444-claims-16384.jpg",
+           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
+           "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "tga-rle-claims-16384.tga",
+           "png-tiny-idat-claims-16384.png", "png-ztxt-100MB.png", "png-iccp-100MB.png"]
+COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
+            "complete-16384-strip-progressive-444.jpg"]
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    files = {**hostile_files(), **complete_large_files()}
+    for name, (data, _) in files.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+    print(f"wrote {len(files)} files under {folder}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "hostile")
