@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -80,14 +81,9 @@ bool firstRowIsTop(const char* fileName)
     return hasExtension(fileName, ".dds");
 }
 
-bool writePng(const Texture& texture, bool topRowFirst, const char* path)
+// Empty when the PNG went to the stream, libpng's reason otherwise.
+std::string encodePng(const Texture& texture, bool topRowFirst, std::FILE* stream)
 {
-    OutputFile output(path);
-    std::FILE* stream = output.open();
-    if (stream == nullptr) {
-        std::fprintf(stderr, "glintvale-texture: cannot write %s: %s\n", path, output.error().c_str());
-        return false;
-    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -100,15 +96,24 @@ bool writePng(const Texture& texture, bool topRowFirst, const char* path)
     const png_int_32 rowBytes = static_cast<png_int_32>(texture.width * texture.components);
     const png_int_32 stride = topRowFirst ? rowBytes : -rowBytes;
     const bool encoded = png_image_write_to_stdio(&image, stream, 0, texture.pixels, stride, nullptr) != 0;
-    if (!encoded) {
-        std::fprintf(stderr, "glintvale-texture: cannot write %s: %s\n", path, image.message);
-    }
+    const std::string problem = encoded ? "" : image.message;
     png_image_free(&image);
-    if (encoded && !output.commit()) {
-        std::fprintf(stderr, "glintvale-texture: cannot write %s: %s\n", path, output.error().c_str());
+    return problem;
+}
+
+bool writePng(const Texture& texture, bool topRowFirst, const char* path)
+{
+    OutputFile output(path);
+    std::FILE* stream = output.open();
+    std::string problem = stream == nullptr ? output.error() : encodePng(texture, topRowFirst, stream);
+    if (problem.empty() && !output.commit()) {
+        problem = output.error();
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "glintvale-texture: cannot write %s: %s\n", path, problem.c_str());
         return false;
     }
-    return encoded;
+    return true;
 }
 
 bool isSameFile(const char* first, const char* second)
