@@ -1,17 +1,24 @@
 // glintvale-texture: inspect image files with the texture library, or convert them to PNG.
+#include "OutputFile.h"
+
 #include "CompressedTexture.h"
 #include "LoaderRegistry.h"
+#include "S3tcBlockDecoder.h"
 #include "Texture.h"
 
 #include <png.h>
+#include <strings.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace {
 
+constexpr int failure = 1;
 constexpr int usageError = 2;
 
 void printUsage()
@@ -20,9 +27,13 @@ void printUsage()
                "       glintvale-texture convert IN OUT.png\n"
                "\n"
                "info     prints width, height and components of each file (and, for compressed\n"
-               "         images, the format and level count); exit status 1 if any file fails.\n"
-               "convert  decodes IN and writes it upright as PNG: 1 component as grey, 3 as RGB,\n"
-               "         4 as RGBA. Compressed images are refused.\n",
+               "         images, the format and level count).\n"
+               "convert  decodes IN and writes it as PNG the way image viewers show it: 1 component\n"
+               "         as grey, 3 as RGB, 4 as RGBA; of DXT1, DXT3 and DXT5 the top level, as RGB\n"
+               "         for DXT1 without alpha and RGBA otherwise. OUT must end in .png and must not\n"
+               "         be IN; a file already at OUT is replaced only by a complete new one.\n"
+               "\n"
+               "exit status: 0 all loaded or written, 1 a load or write failed, 2 bad usage.\n",
         stderr);
 }
 
@@ -37,6 +48,12 @@ const char* compressedFormatName(int format)
     }
 }
 
+bool hasExtension(const char* fileName, const char* extension)
+{
+    const char* dot = std::strrchr(fileName, '.');
+    return dot != nullptr && strcasecmp(dot, extension) == 0;
+}
+
 int info(int count, char** names)
 {
     int status = 0;
@@ -44,7 +61,7 @@ int info(int count, char** names)
         std::unique_ptr<Texture> texture(loadTexture(names[i]));
         if (!texture) {
             std::printf("%s: cannot be loaded: %s\n", names[i], lastLoadFailure());
-            status = 1;
+            status = failure;
             continue;
         }
         std::printf("%s: %dx%d, %d components", names[i], texture->width, texture->height, texture->components);
@@ -57,7 +74,15 @@ int info(int count, char** names)
     return status;
 }
 
-bool writePng(const Texture& texture, const char* path)
+// The library keeps each file's first stored row as row 0. DDS files store the top of the
+// picture first; the other formats store the bottom first, as OpenGL expects.
+bool firstRowIsTop(const char* fileName)
+{
+    return hasExtension(fileName, ".dds");
+}
+
+// Empty when the PNG went to the stream, libpng's reason otherwise.
+std::string encodePng(const Texture& texture, bool topRowFirst, std::FILE* stream)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -67,29 +92,71 @@ bool writePng(const Texture& texture, const char* path)
     image.format = texture.components == 1 ? PNG_FORMAT_GRAY
         : texture.components == 3          ? PNG_FORMAT_RGB
                                            : PNG_FORMAT_RGBA;
-    // Row 0 of a texture is the bottom of the picture: a negative stride writes it last.
-    const png_int_32 stride = -static_cast<png_int_32>(texture.width * texture.components);
-    const int written = png_image_write_to_file(&image, path, 0, texture.pixels, stride, nullptr);
-    if (!written) {
-        std::fprintf(stderr, "glintvale-texture: cannot write %s: %s\n", path, image.message);
-    }
+    // A negative stride writes row 0 last, at the bottom of the picture.
+    const png_int_32 rowBytes = static_cast<png_int_32>(texture.width * texture.components);
+    const png_int_32 stride = topRowFirst ? rowBytes : -rowBytes;
+    const bool encoded = png_image_write_to_stdio(&image, stream, 0, texture.pixels, stride, nullptr) != 0;
+    const std::string problem = encoded ? "" : image.message;
     png_image_free(&image);
-    return written != 0;
+    return problem;
+}
+
+bool writePng(const Texture& texture, bool topRowFirst, const char* path)
+{
+    OutputFile output(path);
+    std::FILE* stream = output.open();
+    std::string problem = stream == nullptr ? output.error() : encodePng(texture, topRowFirst, stream);
+    if (problem.empty() && !output.commit()) {
+        problem = output.error();
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "glintvale-texture: cannot write %s: %s\n", path, problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool isSameFile(const char* first, const char* second)
+{
+    struct stat firstStatus {};
+    struct stat secondStatus {};
+    return stat(first, &firstStatus) == 0 && stat(second, &secondStatus) == 0
+        && firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
 int convert(const char* in, const char* out)
 {
+    if (!hasExtension(out, ".png")) {
+        std::fprintf(stderr, "glintvale-texture: %s: the output name must end in .png\n", out);
+        return usageError;
+    }
+    if (isSameFile(in, out)) {
+        std::fprintf(stderr, "glintvale-texture: %s and %s are the same file\n", in, out);
+        return usageError;
+    }
     std::unique_ptr<Texture> texture(loadTexture(in));
     if (!texture) {
         std::fprintf(stderr, "glintvale-texture: %s cannot be loaded: %s\n", in, lastLoadFailure());
-        return 1;
+        return failure;
     }
     if (texture->compressed) {
-        std::fprintf(stderr, "glintvale-texture: %s holds compressed (%s) data; only decoded images convert\n", in,
-            compressedFormatName(texture->format));
-        return 1;
+        texture.reset(decodeTopLevel(static_cast<const CompressedTexture&>(*texture)));
+        if (!texture) {
+            std::fprintf(stderr, "glintvale-texture: %s: out of memory decoding the compressed image\n", in);
+            return failure;
+        }
     }
-    return writePng(*texture, out) ? 0 : 1;
+    return writePng(*texture, firstRowIsTop(in), out) ? 0 : failure;
+}
+
+// What the command printed must have reached standard output, or the command failed.
+int checkStandardOutput(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "glintvale-texture: cannot write standard output: %s\n", std::strerror(errno));
+        return failure;
+    }
+    return status;
 }
 
 } // namespace
@@ -97,10 +164,10 @@ int convert(const char* in, const char* out)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "info") == 0) {
-        return info(argc - 2, argv + 2);
+        return checkStandardOutput(info(argc - 2, argv + 2));
     }
     if (argc == 4 && std::strcmp(argv[1], "convert") == 0) {
-        return convert(argv[2], argv[3]);
+        return checkStandardOutput(convert(argv[2], argv[3]));
     }
     printUsage();
     return usageError;

@@ -1,12 +1,13 @@
 // CompressedTexture: level arithmetic, and uploads into a real OpenGL context read back level
-// by level. Mesa decodes the S3TC blocks; a small reference decoder written from the format's
-// description here says what every texel must be.
+// by level. Mesa decodes the S3TC blocks; the library's own block decoder, which the image
+// tool uses, must agree with it on every texel.
 #include "DdsBytes.h"
 #include "GlState.h"
 
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "DdsLoader.h"
+#include "S3tcBlockDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,108 +25,10 @@ constexpr int rgbaDxt1 = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
 constexpr int dxt3 = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
 constexpr int dxt5 = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 
-// ---- Reference S3TC decoding: RGBA bytes, rows in the order the blocks store them.
-
-struct Texel {
-    int red, green, blue, alpha;
-};
-
-Texel fromRgb565(unsigned value)
+Bytes decodedLevel(int format, int width, int height, const unsigned char* blocks)
 {
-    const unsigned red = (value >> 11) & 31;
-    const unsigned green = (value >> 5) & 63;
-    const unsigned blue = value & 31;
-    return {static_cast<int>((red << 3) | (red >> 2)), static_cast<int>((green << 2) | (green >> 4)),
-        static_cast<int>((blue << 3) | (blue >> 2)), 255};
-}
-
-Texel mix(const Texel& first, int firstWeight, const Texel& second, int secondWeight)
-{
-    const int total = firstWeight + secondWeight;
-    return {(first.red * firstWeight + second.red * secondWeight) / total,
-        (first.green * firstWeight + second.green * secondWeight) / total,
-        (first.blue * firstWeight + second.blue * secondWeight) / total, 255};
-}
-
-// The 8-byte colour block; DXT1 switches to three colours and black when colour 0 <= colour 1.
-void decodeColours(const unsigned char* block, int format, Texel out[16])
-{
-    const unsigned value0 = block[0] | (block[1] << 8);
-    const unsigned value1 = block[2] | (block[3] << 8);
-    Texel palette[4] = {fromRgb565(value0), fromRgb565(value1), {}, {}};
-    const bool dxt1 = format == rgbDxt1 || format == rgbaDxt1;
-    if (!dxt1 || value0 > value1) {
-        palette[2] = mix(palette[0], 2, palette[1], 1);
-        palette[3] = mix(palette[0], 1, palette[1], 2);
-    } else {
-        palette[2] = mix(palette[0], 1, palette[1], 1);
-        palette[3] = {0, 0, 0, format == rgbaDxt1 ? 0 : 255};
-    }
-    const unsigned indices = block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<unsigned>(block[7]) << 24);
-    for (int i = 0; i < 16; ++i) {
-        out[i] = palette[(indices >> (2 * i)) & 3];
-    }
-}
-
-void decodeExplicitAlpha(const unsigned char* block, Texel out[16])
-{
-    for (int i = 0; i < 16; ++i) {
-        out[i].alpha = ((block[i / 2] >> (4 * (i % 2))) & 15) * 17;
-    }
-}
-
-void decodeInterpolatedAlpha(const unsigned char* block, Texel out[16])
-{
-    const int alpha0 = block[0];
-    const int alpha1 = block[1];
-    int palette[8] = {alpha0, alpha1};
-    if (alpha0 > alpha1) {
-        for (int code = 2; code < 8; ++code) {
-            palette[code] = ((8 - code) * alpha0 + (code - 1) * alpha1) / 7;
-        }
-    } else {
-        for (int code = 2; code < 6; ++code) {
-            palette[code] = ((6 - code) * alpha0 + (code - 1) * alpha1) / 5;
-        }
-        palette[6] = 0;
-        palette[7] = 255;
-    }
-    unsigned long long indices = 0;
-    for (int i = 0; i < 6; ++i) {
-        indices |= static_cast<unsigned long long>(block[2 + i]) << (8 * i);
-    }
-    for (int i = 0; i < 16; ++i) {
-        out[i].alpha = palette[(indices >> (3 * i)) & 7];
-    }
-}
-
-Bytes referenceDecode(int format, int width, int height, const unsigned char* blocks)
-{
-    const int blockSize = static_cast<int>(CompressedTexture::levelSize(format, 1, 1));
     Bytes rgba(static_cast<std::size_t>(width * height * 4));
-    const unsigned char* block = blocks;
-    for (int blockY = 0; blockY < (height + 3) / 4; ++blockY) {
-        for (int blockX = 0; blockX < (width + 3) / 4; ++blockX, block += blockSize) {
-            Texel texels[16];
-            decodeColours(blockSize == 8 ? block : block + 8, format, texels);
-            if (format == dxt3) {
-                decodeExplicitAlpha(block, texels);
-            } else if (format == dxt5) {
-                decodeInterpolatedAlpha(block, texels);
-            }
-            for (int i = 0; i < 16; ++i) {
-                const int x = blockX * 4 + i % 4;
-                const int y = blockY * 4 + i / 4;
-                if (x < width && y < height) {
-                    unsigned char* out = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
-                    out[0] = static_cast<unsigned char>(texels[i].red);
-                    out[1] = static_cast<unsigned char>(texels[i].green);
-                    out[2] = static_cast<unsigned char>(texels[i].blue);
-                    out[3] = static_cast<unsigned char>(texels[i].alpha);
-                }
-            }
-        }
-    }
+    decodeS3tcLevel(format, width, height, blocks, rgba.data(), 4);
     return rgba;
 }
 
@@ -236,6 +139,50 @@ TEST(CompressedTexture, ConstructorZeroFillsItsBuffer)
     EXPECT_EQ(empty.pixels, nullptr);
 }
 
+TEST(CompressedTexture, TopLevelDecodesToAPlainTextureInStoredRowOrder)
+{
+    // Block 0: pure red in four-colour mode. Block 1 (DXT1 only): three-colour mode, every
+    // texel code 3, the black that is transparent when the format has alpha.
+    const Bytes redBlock = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+    const Bytes blackBlock = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    struct Case {
+        int format, components;
+        Bytes bottomTexel, topTexel;
+    };
+    const Case cases[] = {
+        {rgbDxt1, 3, {255, 0, 0}, {0, 0, 0}},
+        {rgbaDxt1, 4, {255, 0, 0, 255}, {0, 0, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.format);
+        CompressedTexture texture(3, 6, 3, test.format, 2, 24);
+        const Bytes blocks = join({redBlock, blackBlock, Bytes(8, 0)});
+        std::copy(blocks.begin(), blocks.end(), texture.pixels);
+        const std::unique_ptr<Texture> decoded(decodeTopLevel(texture));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_FALSE(decoded->compressed);
+        EXPECT_EQ(decoded->components, test.components);
+        ASSERT_EQ(decoded->width, 3);
+        ASSERT_EQ(decoded->height, 6);
+        for (int row = 0; row < 6; ++row) {
+            Bytes expected;
+            for (int x = 0; x < 3; ++x) {
+                const Bytes& texel = row < 4 ? test.bottomTexel : test.topTexel;
+                expected.insert(expected.end(), texel.begin(), texel.end());
+            }
+            EXPECT_EQ(textureRow(*decoded, row), expected) << "row " << row;
+        }
+    }
+
+    const CompressedTexture dxt5Image(8, 4, 4, dxt5, 1, 32);
+    const std::unique_ptr<Texture> decoded(decodeTopLevel(dxt5Image));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->components, 4);
+
+    const CompressedTexture shortOfTheTopLevel(8, 4, 4, dxt5, 1, 31);
+    EXPECT_EQ(decodeTopLevel(shortOfTheTopLevel), nullptr);
+}
+
 TEST_F(CompressedUpload, EveryLevelIsSentFromItsOffset)
 {
     const auto texture = filledTexture(4, 4, rgbDxt1, 3, 24);
@@ -287,7 +234,7 @@ TEST_F(CompressedUpload, LevelsStopAtTheBufferEndAndAtOneByOne)
     }
 }
 
-TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsTheReferenceDecodes)
+TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
 {
     struct Kind {
         const char* fourCc;
@@ -333,7 +280,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsTheReferenceDecodes)
                 const int height = std::max(size.height >> level, 1);
                 ASSERT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), width);
                 ASSERT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), height);
-                const Bytes expected = referenceDecode(kind.format, width, height, blocks.data() + offset);
+                const Bytes expected = decodedLevel(kind.format, width, height, blocks.data() + offset);
                 const int difference = largestDifference(readLevel(level), expected);
                 EXPECT_LE(difference, 1);
                 largest = std::max(largest, difference);
@@ -343,7 +290,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsTheReferenceDecodes)
             EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
         }
     }
-    std::printf("compared %d S3TC levels with the reference decoding; largest channel difference %d\n",
+    std::printf("compared %d S3TC levels with our block decoder; largest channel difference %d\n",
         levelsCompared, largest);
 }
 

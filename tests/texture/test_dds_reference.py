@@ -1,18 +1,22 @@
-"""The uncompressed DDS layouts decoded by our library and by a reference decoder, compared
-pixel for pixel: Pillow for the layouts it reads, ImageMagick for the 16-bit ones and for
-32-bit data without alpha. (The S3TC formats are checked on the GPU side, in
-CompressedTextureTest, since our library hands their blocks to OpenGL undecoded.)
+"""Every DDS file the tests make, converted by glintvale-texture and decoded by a reference
+decoder, compared pixel for pixel: the uncompressed layouts of our own table, the S3TC
+formats at odd sizes, each also with a mipmap chain after the top level, and the fuzzers'
+DDS seeds. Pillow is the reference for what it reads (uncompressed: exact; S3TC: at most 4
+off per channel, since decoders round the interpolated colours differently), ImageMagick for
+the 16-bit layouts and for 32-bit data without alpha.
 
-Our rule differs from both references on purpose in one way: a DDS file's first row becomes
-texture row 0, as with the compressed blocks that go to OpenGL unchanged, so the upright
-picture our tool writes is the references' picture upside down.
+A DDS file stores the top row of the picture first, so the converted picture must match the
+references as they are, not upside down.
 """
+import os
 import random
+import struct
 
-from PIL import ImageOps
+from PIL import Image
 
 import reference
-from tga_dds_images import DDPF_ALPHAPIXELS, DDPF_LUMINANCE, DDPF_RGB, uncompressed_dds
+from tga_dds_images import (DDPF_ALPHAPIXELS, DDPF_LUMINANCE, DDPF_RGB, DDSD_PITCH, compressed_dds, seed_files,
+                            uncompressed_dds)
 
 # name: (pixel-format flags, bits per pixel, red, green, blue and alpha masks, our mode, reference)
 LAYOUTS = {
@@ -27,33 +31,109 @@ LAYOUTS = {
     "argb4444": (DDPF_RGB | DDPF_ALPHAPIXELS, 16, (0x0F00, 0x00F0, 0x000F, 0xF000), "RGBA", "ImageMagick"),
 }
 
-SIZES = [(37, 23), (1, 5), (64, 3)]
+# name: (FourCC, alpha-pixels flag, our mode)
+S3TC_KINDS = {
+    "dxt1": (b"DXT1", False, "RGB"),
+    "dxt1-alpha": (b"DXT1", True, "RGBA"),
+    "dxt3": (b"DXT3", False, "RGBA"),
+    "dxt5": (b"DXT5", False, "RGBA"),
+}
+
+# width, height, levels: odd sizes, partial blocks, and mipmap chains behind the top level
+SIZES = [(37, 23, 1), (1, 5, 1), (64, 3, 1), (13, 7, 4), (6, 10, 3)]
+
+S3TC_TOLERANCE = 4
+
+
+def seed_mode(name, data):
+    """The mode our tool writes for a seed, and which reference reads it."""
+    if name.startswith(("dds/dxt1.", "dds/dxt1-")):
+        return ("RGBA" if "alpha" in name else "RGB"), "Pillow S3TC"
+    if name.startswith(("dds/dxt3", "dds/dxt5")):
+        return "RGBA", "Pillow S3TC"
+    if name == "dds/rgb565.dds":
+        return "RGB", "ImageMagick"
+    if name == "dds/alpha8.dds":
+        return "L", "stored bytes"
+    return ("RGBA" if name == "dds/bgra32.dds" else "RGB"), "Pillow"
+
+
+def with_stated_pitch(data):
+    """The same rows without their padding to 4 bytes, with the pitch stated in the header.
+    Our loader reads rows of a file that states no pitch padded to 4 bytes; Pillow and
+    ImageMagick read them unpadded, so they see such a file's picture only through this."""
+    flags, height, width = struct.unpack_from("<3I", data, 8)
+    bit_count = struct.unpack_from("<I", data, 88)[0]
+    row_bytes = width * bit_count // 8
+    stride = (row_bytes + 3) // 4 * 4
+    if flags & DDSD_PITCH or stride == row_bytes:
+        return data
+    rows = b"".join(data[128 + row * stride:128 + row * stride + row_bytes] for row in range(height))
+    header = bytearray(data[:128])
+    struct.pack_into("<I", header, 8, flags | DDSD_PITCH)
+    struct.pack_into("<I", header, 20, row_bytes)
+    return bytes(header) + rows
+
+
+def stored_alpha(data):
+    """An 8-bit alpha-only file's top level as grey, top row first. Neither Pillow nor
+    ImageMagick reads this layout, so its own bytes are the reference."""
+    height, width = struct.unpack_from("<2I", data, 12)
+    stride = (width + 3) // 4 * 4
+    rows = b"".join(data[128 + row * stride:128 + row * stride + width] for row in range(height))
+    return Image.frombytes("L", (width, height), rows)
+
+
+class Comparison:
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.failures = reference.Failures()
+        self.exact = {}
+        self.within_tolerance = 0
+        self.largest_s3tc_difference = 0
+
+    def compare(self, label, data, mode, reference_name):
+        path = self.scratch.write(label.replace("/", "-"), data)
+        ours = reference.decode_ours(path)
+        if ours is None:
+            self.failures.check(False, f"{label}: our tool refused it")
+            return
+        self.failures.check(ours.mode == mode, f"{label}: {ours.mode}, expected {mode}")
+        if reference_name == "stored bytes":
+            theirs = stored_alpha(data)
+        elif reference_name == "ImageMagick":
+            theirs = reference.decode_with_imagemagick_as_png32(path, ours.mode, self.scratch.name)
+        else:
+            theirs = reference.decode_with_pillow(self.scratch.write("pillow.dds", with_stated_pitch(data)), ours.mode)
+        difference = reference.max_difference(ours, theirs)
+        if reference_name == "Pillow S3TC":
+            self.failures.check(difference <= S3TC_TOLERANCE, f"{label}: differs from Pillow by up to {difference}")
+            self.within_tolerance += 1
+            self.largest_s3tc_difference = max(self.largest_s3tc_difference, difference)
+        else:
+            self.failures.check(difference == 0, f"{label}: differs from {reference_name} by up to {difference}")
+            self.exact[reference_name] = self.exact.get(reference_name, 0) + 1
 
 
 def main():
     rng = random.Random(1484)
-    failures = reference.Failures()
-    counts = {"Pillow": 0, "ImageMagick": 0}
     with reference.ScratchFolder() as scratch:
-        for name, (pixel_flags, bit_count, masks, mode, reference_name) in LAYOUTS.items():
-            for width, height in SIZES:
-                label = f"{name}-{width}x{height}"
-                path = scratch.write(label + ".dds",
-                                     uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks))
-                ours = reference.decode_ours(path)
-                if ours is None:
-                    failures.check(False, f"{label}: our loader refused it")
-                    continue
-                failures.check(ours.mode == mode, f"{label}: {ours.mode}, expected {mode}")
-                if reference_name == "Pillow":
-                    theirs = reference.decode_with_pillow(path, ours.mode)
-                else:
-                    theirs = reference.decode_with_imagemagick_as_png32(path, ours.mode, scratch.name)
-                counts[reference_name] += 1
-                difference = reference.max_difference(ours, ImageOps.flip(theirs))
-                failures.check(difference == 0, f"{label}: differs from {reference_name} by up to {difference}")
-    print(f"compared {counts['Pillow']} DDS images with Pillow and {counts['ImageMagick']} with ImageMagick")
-    failures.finish("DDS reference comparison")
+        comparison = Comparison(scratch)
+        for width, height, levels in SIZES:
+            size = f"{width}x{height}-{levels}-levels"
+            for name, (pixel_flags, bit_count, masks, mode, reference_name) in LAYOUTS.items():
+                data = uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks, levels=levels)
+                comparison.compare(f"{name}-{size}.dds", data, mode, reference_name)
+            for name, (fourcc, alpha_flag, mode) in S3TC_KINDS.items():
+                data = compressed_dds(rng, fourcc, width, height, levels, alpha_flag)
+                comparison.compare(f"{name}-{size}.dds", data, mode, "Pillow S3TC")
+        for name, data in seed_files().items():
+            if os.path.splitext(name)[1] == ".dds":
+                comparison.compare(f"seed {name}", data, *seed_mode(name, data))
+    exact = ", ".join(f"{count} exactly as {name}" for name, count in comparison.exact.items())
+    print(f"compared DDS files: {exact}; {comparison.within_tolerance} S3TC files with Pillow within "
+          f"{S3TC_TOLERANCE} (largest difference {comparison.largest_s3tc_difference})")
+    comparison.failures.finish("DDS reference comparison")
 
 
 if __name__ == "__main__":

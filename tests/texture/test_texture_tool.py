@@ -1,8 +1,15 @@
-"""glintvale-texture: its usage text and exit statuses, the info lines, and convert writing
-the decoded picture upright as PNG."""
+"""glintvale-texture: its usage text and exit statuses, the info lines, convert writing the
+decoded picture upright as PNG, and what each kind of output path holds after a write that
+succeeds, fails or is refused."""
 import os
+import random
 import re
+import resource
+import signal
+import stat
+import subprocess
 import sys
+import threading
 
 from PIL import Image
 
@@ -88,7 +95,182 @@ def check_convert():
     failures.check("cannot write" in result.stderr, f"convert to an unwritable path says why: {result.stderr!r}")
 
 
+# ---------------------------------------------------------------- writing safely
+
+# Random pixels, so the PNG is far larger than the file-size limit below.
+noise_rng = random.Random(11)
+NOISE_ROWS = [[tuple(noise_rng.randrange(256) for _ in range(3)) for _ in range(64)] for _ in range(64)]
+noise = scratch.write("noise.bmp", bmp.bitmap(64, 64, 24, bmp.uncompressed(NOISE_ROWS, 24)))
+NOISE_PICTURE = [pixel for row in reversed(NOISE_ROWS) for pixel in row]
+OLD_BYTES = b"the old output"
+FILE_SIZE_LIMIT = 4096
+
+
+def device_node(path, device):
+    """A character device node of the given device at path (a symbolic link to the device
+    where this user may not make nodes); returns a check that it is still there."""
+    number = os.stat(device).st_rdev
+    try:
+        os.mknod(path, stat.S_IFCHR | 0o666, number)
+    except PermissionError:
+        os.symlink(device, path)
+    return lambda: stat.S_ISCHR(os.stat(path).st_mode) and os.stat(path).st_rdev == number
+
+
+def holds(data):
+    return lambda path: os.path.isfile(path) and not os.path.islink(path) and open(path, "rb").read() == data
+
+
+def holds_noise_png(mode=None):
+    def check(path):
+        if os.path.islink(path) or not os.path.isfile(path):
+            return False
+        with Image.open(path) as image:
+            picture = list(image.getdata())
+        return picture == NOISE_PICTURE and (mode is None or stat.S_IMODE(os.stat(path).st_mode) == mode)
+    return check
+
+
+def links_to(target):
+    return lambda path: os.path.islink(path) and os.readlink(path) == target
+
+
+def still(node_check):
+    return lambda path: node_check()
+
+
+class PipeReader(threading.Thread):
+    """Reads everything written into a named pipe while the tool runs."""
+
+    def __init__(self, path):
+        super().__init__()
+        self.path = path
+        self.data = b""
+
+    def run(self):
+        with open(self.path, "rb") as pipe:
+            self.data = pipe.read()
+
+    def release(self):
+        """Lets the reader finish if the tool never opened the pipe."""
+        self.join(timeout=1)
+        if self.is_alive():
+            os.close(os.open(self.path, os.O_WRONLY | os.O_NONBLOCK))
+            self.join()
+
+
+def with_limits(file_size=None, umask=None):
+    """A preexec function: the file-size limit (with SIGXFSZ ignored, so a write past it
+    fails instead of killing the tool) and the file-mode mask."""
+    def apply():
+        if file_size is not None:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+        if umask is not None:
+            os.umask(umask)
+    return apply
+
+
+def prepare_nothing(folder):
+    return {}
+
+
+def prepare_old(folder, mode=0o644):
+    path = os.path.join(folder, "out.png")
+    with open(path, "wb") as out:
+        out.write(OLD_BYTES)
+    os.chmod(path, mode)
+    return {}
+
+
+def prepare_link(folder):
+    prepare_old(folder)
+    os.rename(os.path.join(folder, "out.png"), os.path.join(folder, "real.png"))
+    os.symlink("real.png", os.path.join(folder, "out.png"))
+    return {}
+
+
+def prepare_device(device):
+    def prepare(folder):
+        return {"node": device_node(os.path.join(folder, "out.png"), device)}
+    return prepare
+
+
+def prepare_pipe(folder):
+    path = os.path.join(folder, "out.png")
+    os.mkfifo(path)
+    reader = PipeReader(path)
+    reader.start()
+    return {"pipe": reader}
+
+
+def prepare_copy_of_noise_png(folder):
+    subprocess.run([reference.TOOL, "convert", noise, os.path.join(folder, "picture.png")], check=True)
+    os.link(os.path.join(folder, "picture.png"), os.path.join(folder, "hard-link.png"))
+    os.mkdir(os.path.join(folder, "sub"))
+    return {}
+
+
+# Each case: what it shows, how the folder is prepared, the arguments (OUT and files named
+# in the folder as {folder}), limits for the tool, standard output, exit status, a text
+# expected on standard error, and every name the folder must hold afterwards with a check
+# of what it holds (so a temporary file left behind fails the case).
+WRITE_CASES = [
+    ("new output, write fails at the file-size limit", prepare_nothing, ["convert", noise, "{folder}/out.png"],
+     with_limits(file_size=FILE_SIZE_LIMIT), None, 1, "cannot write", {}),
+    ("old output, write fails at the file-size limit", prepare_old, ["convert", noise, "{folder}/out.png"],
+     with_limits(file_size=FILE_SIZE_LIMIT), None, 1, "cannot write", {"out.png": holds(OLD_BYTES)}),
+    ("old output replaced, its permissions kept", lambda folder: prepare_old(folder, 0o640),
+     ["convert", noise, "{folder}/out.png"], None, None, 0, "", {"out.png": holds_noise_png(0o640)}),
+    ("new output, any case of .png, usual permissions", prepare_nothing, ["convert", noise, "{folder}/out.PnG"],
+     with_limits(umask=0o022), None, 0, "", {"out.PnG": holds_noise_png(0o644)}),
+    ("symbolic link: the file it names is replaced", prepare_link, ["convert", noise, "{folder}/out.png"],
+     None, None, 0, "", {"out.png": links_to("real.png"), "real.png": holds_noise_png()}),
+    ("device node that discards", prepare_device("/dev/null"), ["convert", noise, "{folder}/out.png"],
+     None, None, 0, "", {"out.png": "node"}),
+    ("full device node", prepare_device("/dev/full"), ["convert", noise, "{folder}/out.png"],
+     None, None, 1, "cannot write", {"out.png": "node"}),
+    ("named pipe", prepare_pipe, ["convert", noise, "{folder}/out.png"],
+     None, None, 0, "", {"out.png": lambda path: stat.S_ISFIFO(os.stat(path).st_mode)}),
+    ("the input by another name", prepare_copy_of_noise_png,
+     ["convert", "{folder}/picture.png", "{folder}/sub/../picture.png"], None, None, 2, "same file",
+     {"picture.png": holds_noise_png(), "hard-link.png": holds_noise_png(), "sub": os.path.isdir}),
+    ("the input through a hard link", prepare_copy_of_noise_png,
+     ["convert", "{folder}/picture.png", "{folder}/hard-link.png"], None, None, 2, "same file",
+     {"picture.png": holds_noise_png(), "hard-link.png": holds_noise_png(), "sub": os.path.isdir}),
+    ("output named .bmp", prepare_nothing, ["convert", noise, "{folder}/out.bmp"], None, None, 2, "must end in .png",
+     {}),
+    ("output named .png.bak", prepare_old, ["convert", noise, "{folder}/out.png.bak"], None, None, 2,
+     "must end in .png", {"out.png": holds(OLD_BYTES)}),
+    ("info to a full standard output", prepare_nothing, ["info", noise], None, "/dev/full", 1,
+     "cannot write standard output", {}),
+]
+
+
+def check_writes():
+    for number, (what, prepare, args, limits, stdout, status, error, expected) in enumerate(WRITE_CASES):
+        folder = os.path.join(scratch.name, f"write-{number}")
+        os.mkdir(folder)
+        helpers = prepare(folder)
+        with open(stdout or os.devnull, "wb") as out:
+            result = subprocess.run([reference.TOOL, *(arg.format(folder=folder) for arg in args)], stdout=out,
+                                    stderr=subprocess.PIPE, text=True, preexec_fn=limits)
+        reference.check_no_sanitizer_report(result.stderr, what)
+        if "pipe" in helpers:
+            helpers["pipe"].release()
+            failures.check(helpers["pipe"].data.startswith(b"\x89PNG"), f"{what}: the pipe got no PNG")
+        failures.check(result.returncode == status, f"{what}: exit status {result.returncode}, expected {status}")
+        failures.check(error in result.stderr, f"{what}: {error!r} not in {result.stderr!r}")
+        names = sorted(os.listdir(folder))
+        failures.check(names == sorted(expected), f"{what}: the folder holds {names}, expected {sorted(expected)}")
+        for name, check in expected.items():
+            path = os.path.join(folder, name)
+            good = os.path.lexists(path) and (helpers["node"]() if check == "node" else check(path))
+            failures.check(good, f"{what}: {name} does not hold what it should")
+
+
 check_usage()
 check_info()
 check_convert()
+check_writes()
 failures.finish("glintvale-texture")

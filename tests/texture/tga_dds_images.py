@@ -106,16 +106,24 @@ def dds_header(width, height, pixel_flags, bit_count=0, masks=(0, 0, 0, 0), four
     return out
 
 
-def uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks, with_pitch=True):
+def uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks, with_pitch=True, levels=1):
     """A DDS file of random uncompressed rows; with_pitch stores them unpadded and says so
-    in the header, otherwise each row is padded to a multiple of 4 bytes."""
+    in the header, otherwise each row is padded to a multiple of 4 bytes. levels above 1
+    add that many mipmap levels in all, each half the size of the one before."""
+    data = bytearray()
+    w, h = width, height
+    for _ in range(levels):
+        row_bytes = w * bit_count // 8
+        stride = row_bytes if with_pitch else (row_bytes + 3) // 4 * 4
+        data += b"".join(bytes(rng.randrange(256) for _ in range(row_bytes)) + bytes(stride - row_bytes)
+                         for _ in range(h))
+        w, h = max(w // 2, 1), max(h // 2, 1)
     row_bytes = width * bit_count // 8
-    stride = row_bytes if with_pitch else (row_bytes + 3) // 4 * 4
-    rows = b"".join(bytes(rng.randrange(256) for _ in range(row_bytes)) + bytes(stride - row_bytes)
-                    for _ in range(height))
-    header = dds_header(width, height, pixel_flags, bit_count, masks, flags=DDSD_PITCH if with_pitch else 0,
-                        pitch_or_linear_size=row_bytes if with_pitch else 0)
-    return header + rows
+    flags = (DDSD_PITCH if with_pitch else 0) | (DDSD_MIPMAPCOUNT if levels > 1 else 0)
+    header = dds_header(width, height, pixel_flags, bit_count, masks, flags=flags,
+                        pitch_or_linear_size=row_bytes if with_pitch else 0,
+                        mipmap_count=levels if levels > 1 else 0)
+    return header + bytes(data)
 
 
 def compressed_dds(rng, fourcc, width, height, levels, alpha_flag=False):
@@ -135,9 +143,10 @@ def compressed_dds(rng, fourcc, width, height, levels, alpha_flag=False):
 
 # ---------------------------------------------------------------- seeds
 
-def write_seeds(corpus):
+def seed_files():
+    """The fuzzers' seeds: file name under the corpus folder and bytes."""
     rng = random.Random(20240611)
-    seeds = {
+    return {
         "tga/mapped-24.tga": random_tga(rng, 1, 8, 5, 3, map_entry_size=24, map_entries=6, image_id=b"seed"),
         "tga/mapped-16-rle.tga": random_tga(rng, 9, 8, 7, 4, TGA_TOP_TO_BOTTOM, 16, 9),
         "tga/mapped-32.tga": random_tga(rng, 1, 8, 4, 4, map_entry_size=32, map_entries=4),
@@ -158,6 +167,10 @@ def write_seeds(corpus):
         "dds/luminance8.dds": uncompressed_dds(rng, 5, 2, DDPF_LUMINANCE, 8, (0xFF, 0, 0, 0)),
         "dds/alpha8.dds": uncompressed_dds(rng, 4, 2, DDPF_ALPHA, 8, (0, 0, 0, 0xFF)),
     }
+
+
+def write_seeds(corpus):
+    seeds = seed_files()
     for name, data in seeds.items():
         path = os.path.join(corpus, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
