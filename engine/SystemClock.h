@@ -1,4 +1,5 @@
-// Our platform layer for the wall clock: the time record the frame pacing reads.
+// Our platform layer for the wall clock: the time record the frame pacing reads, and the
+// wait the display callback makes while the next frame is not yet due.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +23,13 @@ void ReadSystemClock(txSystemTime& time);
 
 // The clock the display callback reads: the wall clock, unless a test hands in its own.
 extern txClockReader currentClock;
+
+using txWaiter = void (*)(unsigned int milliseconds);
+
+// Sleeps until the wall clock's millisecond reading has advanced by `milliseconds`: the
+// sleep ends at the start of that millisecond of the clock, so a frame due on it is drawn
+// on time rather than up to a millisecond late.
+void WaitOnSystemClock(unsigned int milliseconds);
+
+// The wait the display callback makes: the real sleep, unless a test hands in its own.
+extern txWaiter currentWait;

@@ -122,6 +122,10 @@ void OnDisplay()
         window.engine->Frame();
         glPopMatrix();
         glutSwapBuffers();
+    } else {
+        // Not yet due: sleep until it is, instead of coming straight back to read the clock
+        // again. The wait is at most one frame interval, so input waits no longer than that.
+        currentWait(frameInterval + 1 - elapsed);
     }
     glutPostRedisplay();
 }

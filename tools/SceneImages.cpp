@@ -126,10 +126,10 @@ double fbm3(double x, double y, double z, int octaves, int seed)
 // Earth with patches of grass, every feature periodic over the 256-pixel tile.
 Color groundColor(double u, double v)
 {
-    const Color darkEarth { 0.30, 0.21, 0.13 };
-    const Color lightEarth { 0.50, 0.38, 0.24 };
-    const Color darkGrass { 0.16, 0.33, 0.09 };
-    const Color lightGrass { 0.38, 0.56, 0.18 };
+    const Color darkEarth { 0.64, 0.49, 0.32 };
+    const Color lightEarth { 0.96, 0.80, 0.58 };
+    const Color darkGrass { 0.46, 0.74, 0.24 };
+    const Color lightGrass { 0.76, 1.00, 0.44 };
 
     const double earthTone = tiledFbm(u, v, 16, 4, 11);
     const double grit = tiledNoise(u * 128, v * 128, 128, 23);

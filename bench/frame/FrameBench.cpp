@@ -6,6 +6,10 @@
 //
 // usage: bench_frame WIDTH HEIGHT [FRAMES]   (on an X screen at least that large; see
 // run-frame-bench, which starts one of 1920x1080)
+//        bench_frame WIDTH HEIGHT --replay-loop [SECONDS [INTERVAL_MS]]
+// The second form only draws the replay, with a buffer swap after each frame, for SECONDS
+// (30 unless given): as fast as it can, or one frame every INTERVAL_MS, sleeping in between.
+// It is the plain renderer that bench/pacing/run-pacing-bench measures the viewer against.
 #include "txEngine.h"
 #include "txObj_CameraGradualMotion.h"
 #include "txObj_CollisionActor.h"
@@ -26,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -129,9 +134,12 @@ int main(int argc, char** argv)
     }
     const int width = std::atoi(argv[1]);
     const int height = std::atoi(argv[2]);
-    const int frames = argc > 3 ? std::atoi(argv[3]) : 300;
-    if (width <= 0 || height <= 0 || frames <= 0) {
-        std::fprintf(stderr, "WIDTH, HEIGHT and FRAMES must be positive\n");
+    const bool replayLoop = argc > 3 && std::string(argv[3]) == "--replay-loop";
+    const int frames = argc > 3 && !replayLoop ? std::atoi(argv[3]) : 300;
+    const double loopSeconds = replayLoop && argc > 4 ? std::atof(argv[4]) : 30.0;
+    const double loopIntervalMs = replayLoop && argc > 5 ? std::atof(argv[5]) : 0.0;
+    if (width <= 0 || height <= 0 || frames <= 0 || loopSeconds <= 0 || loopIntervalMs < 0) {
+        std::fprintf(stderr, "WIDTH, HEIGHT, FRAMES and SECONDS must be positive, INTERVAL_MS not negative\n");
         return 2;
     }
 
@@ -182,6 +190,27 @@ int main(int argc, char** argv)
     engine.Frame();
     glEndList();
     const auto replayFrame = [&] { glCallList(list); };
+
+    if (replayLoop) {
+        const Clock::time_point start = Clock::now();
+        long drawn = 0;
+        while (millisecondsSince(start) < loopSeconds * 1000.0) {
+            if (loopIntervalMs > 0) {
+                std::this_thread::sleep_until(
+                    start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(drawn * loopIntervalMs)));
+            }
+            // As the window's display callback draws a frame.
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glPushMatrix();
+            replayFrame();
+            glPopMatrix();
+            glutSwapBuffers();
+            ++drawn;
+        }
+        std::printf("%dx%d: %ld replayed frames in %.1f s\n", width, height, drawn, loopSeconds);
+        glDeleteLists(list, 1);
+        return 0;
+    }
 
     timeFrame(realFrame);
     const std::vector<unsigned char> realPixels = readPixels(width, height);

@@ -21,6 +21,14 @@ def mean_colour(image, box):
     return tuple(sum(channel) / len(pixels) for channel in zip(*pixels))
 
 
+def mean_luma(image, box):
+    """Mean luma (ITU-R 601, 0 to 255) over box, as mean_colour takes it."""
+    width, height = image.size
+    region = image.crop((int(box[0] * width), int(box[1] * height), int(box[2] * width), int(box[3] * height)))
+    values = list(region.convert("L").getdata())
+    return sum(values) / len(values)
+
+
 def difference(a, b):
     """Mean absolute difference of two screenshots, per channel value."""
     small_a, small_b = a.resize((160, 128)), b.resize((160, 128))
@@ -87,6 +95,8 @@ class SceneTest(unittest.TestCase):
         self.assertGreater(sky_b, sky_r + 40, "no blue sky at the top")
         ground_r, _, ground_b = mean_colour(start, (0.0, 0.85, 1.0, 1.0))
         self.assertGreater(ground_r, ground_b, "no brown ground at the bottom")
+        # The near ground reads as ground, not as a near-black band (19 with the old, dark image).
+        self.assertGreaterEqual(mean_luma(start, (0.0, 0.75, 1.0, 1.0)), 35, "the near ground is too dark")
 
         self.viewer.key(*["Left"] * PRESSES_TO_FACE_THE_SPHERE, delay_ms=5)
         time.sleep(1.0)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,14 @@ txSystemTime at(int second, int milliseconds)
     time.second = static_cast<std::uint16_t>(second);
     time.milliseconds = static_cast<std::uint16_t>(milliseconds);
     return time;
+}
+
+// The waits the display callback asked for, in milliseconds, instead of sleeping.
+std::vector<unsigned int> waitsAskedFor;
+
+void recordWait(unsigned int milliseconds)
+{
+    waitsAskedFor.push_back(milliseconds);
 }
 
 int displayCalls = 0;
@@ -56,6 +65,8 @@ protected:
         window.ResetTime(window.lastFrame);
         window.MakeCurrent();
         currentClock = readChosenClock;
+        currentWait = recordWait;
+        waitsAskedFor.clear();
         glutDisplayFunc(countDisplay);
         settleRedisplays();
     }
@@ -63,6 +74,7 @@ protected:
     void TearDown() override
     {
         currentClock = ReadSystemClock;
+        currentWait = WaitOnSystemClock;
         currentWindow = nullptr;
         delete engine;
     }
@@ -100,20 +112,24 @@ TEST_F(GraphWindowTest, PacingFromChosenClockReadings)
         txSystemTime now;
         bool drawn;
         int ticks;
+        unsigned int wait; // milliseconds asked to wait; 0 for none
     };
     const Case cases[] = {
-        { "first call measures from the cleared record", {}, at(12, 345), true, 1234 },
-        { "first call within 10 ms of the minute", {}, at(0, 10), false, 0 },
-        { "minute wrap, 12 ms", at(59, 995), at(0, 7), true, 1 },
-        { "minute wrap, 8 ms", at(59, 995), at(0, 3), false, 0 },
-        { "25 ms drops the remainder", at(30, 0), at(30, 25), true, 2 },
-        { "exactly 10 ms", at(30, 0), at(30, 10), false, 0 },
-        { "11 ms", at(30, 0), at(30, 11), true, 1 },
+        { "first call measures from the cleared record", {}, at(12, 345), true, 1234, 0 },
+        { "first call within 10 ms of the minute", {}, at(0, 10), false, 0, 1 },
+        { "minute wrap, 12 ms", at(59, 995), at(0, 7), true, 1, 0 },
+        { "minute wrap, 8 ms", at(59, 995), at(0, 3), false, 0, 3 },
+        { "25 ms drops the remainder", at(30, 0), at(30, 25), true, 2, 0 },
+        { "no time at all", at(30, 0), at(30, 0), false, 0, 11 },
+        { "1 ms", at(30, 0), at(30, 1), false, 0, 10 },
+        { "exactly 10 ms", at(30, 0), at(30, 10), false, 0, 1 },
+        { "11 ms", at(30, 0), at(30, 11), true, 1, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.lastFrame = c.last;
         clockReading = c.now;
+        waitsAskedFor.clear();
         const int timeBefore = engine->world->worldTime;
         const int framesBefore = counter.frames;
 
@@ -123,8 +139,122 @@ TEST_F(GraphWindowTest, PacingFromChosenClockReadings)
         EXPECT_EQ(engine->world->worldTime - timeBefore, c.ticks);
         const txSystemTime expectedLast = c.drawn ? c.now : c.last;
         EXPECT_EQ(window.TimeInMs(window.lastFrame), window.TimeInMs(expectedLast));
+        // A frame not yet due waits for exactly the time left until it is; a drawn one not at all.
+        EXPECT_EQ(waitsAskedFor, c.drawn ? std::vector<unsigned int> {} : std::vector<unsigned int> { c.wait });
         EXPECT_TRUE(redisplayRequested());
         EXPECT_EQ(readMatrix(GL_MODELVIEW_MATRIX), (Matrix4 { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }));
+    }
+}
+
+// A clock that the test moves on by hand, in whole milliseconds across the minute's turn.
+class SteppedClock {
+public:
+    explicit SteppedClock(int startMs) : ms(startMs) { }
+    void advance(unsigned int milliseconds) { ms = (ms + int(milliseconds)) % 60000; }
+    txSystemTime reading() const { return at(ms / 1000, ms % 1000); }
+    int ms;
+};
+
+SteppedClock* steppedClock = nullptr;
+
+void readSteppedClock(txSystemTime& time)
+{
+    time = steppedClock->reading();
+}
+
+void sleepOnSteppedClock(unsigned int milliseconds)
+{
+    waitsAskedFor.push_back(milliseconds);
+    steppedClock->advance(milliseconds);
+}
+
+// Drawing a frame takes 4 ms of the stepped clock.
+class SlowFrame : public txObject {
+public:
+    void Frame() override
+    {
+        drawnAt.push_back(steppedClock->ms);
+        steppedClock->advance(4);
+    }
+    std::vector<int> drawnAt;
+};
+
+TEST_F(GraphWindowTest, WaitingDrawsTheSameFramesAsCallingAgainAtOnce)
+{
+    // The frames that today's loop drew: called again at once, it read a clock that had moved
+    // on by the time each call took (1 ms here), and drew whenever more than 10 ms had passed.
+    // Waiting instead must draw the same frames at the same readings with the same ticks.
+    struct Run {
+        std::vector<int> drawnAt;
+        int worldTime = 0;
+        int displayCalls = 0;
+        std::vector<unsigned int> waits;
+    };
+    const auto run = [&](bool waiting) {
+        SlowFrame frame;
+        txEngine slowEngine;
+        slowEngine.AddObject(&frame);
+        txGraphWindow slowWindow;
+        slowWindow.SetEngine(&slowEngine);
+        slowWindow.MakeCurrent();
+        slowWindow.lastFrame = at(59, 939);
+        SteppedClock clock(59 * 1000 + 950);
+        steppedClock = &clock;
+        currentClock = readSteppedClock;
+        currentWait = waiting ? sleepOnSteppedClock : [](unsigned int) { };
+        waitsAskedFor.clear();
+
+        Run result;
+        while (frame.drawnAt.size() < 12) {
+            OnDisplay();
+            ++result.displayCalls;
+            if (!waiting) {
+                clock.advance(1);
+            }
+        }
+        result.drawnAt = frame.drawnAt;
+        result.worldTime = slowEngine.world->worldTime;
+        result.waits = waitsAskedFor;
+        steppedClock = nullptr;
+        currentClock = readChosenClock;
+        currentWait = recordWait;
+        window.MakeCurrent();
+        return result;
+    };
+
+    const Run spinning = run(false);
+    const Run waiting = run(true);
+
+    const std::vector<int> everyElevenMs { 59950, 59961, 59972, 59983, 59994, 5, 16, 27, 38, 49, 60, 71 };
+    EXPECT_EQ(spinning.drawnAt, everyElevenMs);
+    EXPECT_EQ(waiting.drawnAt, spinning.drawnAt);
+    EXPECT_EQ(waiting.worldTime, spinning.worldTime);
+    EXPECT_EQ(spinning.worldTime, 12);
+    // One call draws and the next waits out the rest of the interval: 11 ms less the 4 ms the
+    // frame took, never longer than a frame interval, so input is handled within one.
+    EXPECT_EQ(waiting.displayCalls, 2 * 12 - 1);
+    EXPECT_EQ(waiting.waits, std::vector<unsigned int>(11, 7));
+    // Today's loop made six calls that drew nothing before each of the frames after the first.
+    EXPECT_EQ(spinning.displayCalls, 1 + 11 * 7);
+    settleRedisplays();
+}
+
+TEST(SystemClockWait, SleepsUntilTheClockHasMovedOnByTheWait)
+{
+    for (unsigned int milliseconds : { 1u, 4u, 11u }) {
+        SCOPED_TRACE(milliseconds);
+        txSystemTime before {};
+        txSystemTime after {};
+        ReadSystemClock(before);
+        WaitOnSystemClock(milliseconds);
+        ReadSystemClock(after);
+        const int beforeMs = before.second * 1000 + before.milliseconds;
+        const int afterMs = after.second * 1000 + after.milliseconds;
+        const int moved = (afterMs - beforeMs + 60000) % 60000;
+        // Never short of the wait, so a frame due then is due when it ends; the upper bound
+        // only catches a wrong unit, with room for a busy machine.
+        EXPECT_GE(moved, int(milliseconds));
+        EXPECT_LT(moved, int(milliseconds) + 200);
     }
 }
 
