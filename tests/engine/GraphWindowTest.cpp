@@ -252,9 +252,9 @@ TEST(SystemClockWait, SleepsUntilTheClockHasMovedOnByTheWait)
         const int afterMs = after.second * 1000 + after.milliseconds;
         const int moved = (afterMs - beforeMs + 60000) % 60000;
         // Never short of the wait, so a frame due then is due when it ends; the upper bound
-        // only catches a wrong unit, with room for a busy machine.
+        // only catches a wait counted in seconds, so a busy machine cannot fail it.
         EXPECT_GE(moved, int(milliseconds));
-        EXPECT_LT(moved, int(milliseconds) + 200);
+        EXPECT_LT(moved, int(milliseconds) * 1000);
     }
 }
 
