@@ -15,8 +15,7 @@ import zlib
 from PIL import Image, ImageFile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bmp_writer as bmp  # noqa: E402
-import tga_dds_images as tga_dds  # noqa: E402
+from image_files import bmp, dds, png, tga  # noqa: E402
 
 LARGEST = 16384
 
@@ -67,23 +66,13 @@ def empty_scans(count, width, height):
 def rle8_with_surplus_lines(width, lines):
     """An RLE8 bitmap one row high whose row is followed by `lines` more end-of-line markers."""
     row = bytes([255, 1]) * (width // 255) + bytes([width % 255, 1]) + b"\0\0"
-    return bmp.bitmap(width, 1, 8, row + b"\0\0" * lines + b"\0\1", palette=[(0, 0, 0), (200, 100, 50)],
-                      compression=1)
-
-
-def png_chunk(kind, payload):
-    return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
-
-
-def png_file(width, height, colour_type, idat, extra_chunks=b""):
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + extra_chunks + png_chunk(b"IDAT", idat)
-            + png_chunk(b"IEND", b""))
+    return bmp.file_bytes(width, 1, 8, row + b"\0\0" * lines + b"\0\1", palette=[(0, 0, 0), (200, 100, 50)],
+                          compression=bmp.RLE8)
 
 
 def small_png_with(extra_chunks):
     """A valid 1x1 grey PNG carrying the extra chunks before its image data."""
-    return png_file(1, 1, 0, zlib.compress(b"\0\x80"), extra_chunks)
+    return png.file_bytes(1, 1, 0, 8, zlib.compress(b"\0\x80"), extra_chunks=extra_chunks)
 
 
 def inflating_to(size):
@@ -92,12 +81,12 @@ def inflating_to(size):
 
 def tga_rle_claiming(width, height, packets):
     """A run-length TGA whose header claims width x height over a few run packets."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, width, height, 24, 0)
+    header = tga.HEADER.pack(image_type=10, width=width, height=height, pixel_depth=24)
     return header + bytes([0xFF, 1, 2, 3]) * packets
 
 
 def dds_claiming(width, height, data, **header):
-    return tga_dds.dds_header(width, height, **header) + data
+    return dds.header(width, height, **header) + data
 
 
 def hostile_files():
@@ -106,7 +95,7 @@ def hostile_files():
     small_jpeg = jpeg_bytes(small_picture())
     progressive = jpeg_bytes(small_picture(), progressive=True)
     progressive_444 = jpeg_bytes(small_picture(), progressive=True, subsampling=0)
-    dxt1 = dict(pixel_flags=tga_dds.DDPF_FOURCC, fourcc=b"DXT1")
+    dxt1 = dict(pixel_flags=dds.DDPF_FOURCC, fourcc=b"DXT1")
     return {
         "baseline-claims-16384.jpg": (claiming(small_jpeg, big, big), loads(big, big)),
         "progressive-claims-16384.jpg": (claiming(progressive, big, big), refused("cannot hold")),
@@ -114,18 +103,18 @@ def hostile_files():
         "progressive-1600-empty-scans.jpg": (empty_scans(1600, 2048, 2048), refused("scans")),
         "progressive-1600-empty-scans-claims-16384.jpg": (empty_scans(1600, big, big), refused("cannot hold")),
         "rle8-2M-surplus-lines.bmp": (rle8_with_surplus_lines(big, 2_000_000), loads(big, 1)),
-        "headers-only-claims-16384.dds": (dds_claiming(big, big, b"", pixel_flags=tga_dds.DDPF_RGB, bit_count=32,
+        "headers-only-claims-16384.dds": (dds_claiming(big, big, b"", pixel_flags=dds.DDPF_RGB, bit_count=32,
                                                        masks=(0xFF0000, 0xFF00, 0xFF, 0)),
                                           refused("holds no pixel data")),
         "dxt1-full-chain-no-blocks.dds": (dds_claiming(big, big, b"", mipmap_count=15, **dxt1),
                                           refused("holds no pixel data")),
         "dxt1-one-block-claims-16384.dds": (dds_claiming(big, big, bytes(8), **dxt1), loads(big, big)),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
-        "png-tiny-idat-claims-16384.png": (png_file(big, big, 6, zlib.compress(bytes(64))),
+        "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("libpng")),
-        "png-ztxt-100MB.png": (small_png_with(png_chunk(b"zTXt", b"Comment\0\0" + inflating_to(100 << 20))),
+        "png-ztxt-100MB.png": (small_png_with(png.chunk(b"zTXt", b"Comment\0\0" + inflating_to(100 << 20))),
                                loads(1, 1)),
-        "png-iccp-100MB.png": (small_png_with(png_chunk(b"iCCP", b"profile\0\0" + inflating_to(100 << 20))),
+        "png-iccp-100MB.png": (small_png_with(png.chunk(b"iCCP", b"profile\0\0" + inflating_to(100 << 20))),
                                loads(1, 1)),
     }
 
@@ -140,11 +129,11 @@ def noisy_gradient(width, height):
 def complete_large_files():
     """Name -> (bytes, expected outcome): complete valid images at the sizes the bounds must
     never refuse."""
-    png = io.BytesIO()
-    noisy_gradient(4096, 4096).save(png, "PNG", compress_level=1)
+    large_png = io.BytesIO()
+    noisy_gradient(4096, 4096).save(large_png, "PNG", compress_level=1)
     strip = noisy_gradient(LARGEST, 16)
     return {
-        "complete-4096.png": (png.getvalue(), loads(4096, 4096)),
+        "complete-4096.png": (large_png.getvalue(), loads(4096, 4096)),
         "complete-16384-strip.jpg": (jpeg_bytes(strip), loads(LARGEST, 16)),
         "complete-16384-strip-progressive.jpg": (jpeg_bytes(strip, progressive=True), loads(LARGEST, 16)),
         "complete-16384-strip-progressive-444.jpg": (jpeg_bytes(strip, progressive=True, subsampling=0),

@@ -1,22 +1,22 @@
 """Every DDS file the tests make, converted by glintvale-texture and decoded by a reference
 decoder, compared pixel for pixel: the uncompressed layouts of our own table, the S3TC
 formats at odd sizes, each also with a mipmap chain after the top level, and the fuzzers'
-DDS seeds. Pillow is the reference for what it reads (uncompressed: exact; S3TC: at most 4
-off per channel, since decoders round the interpolated colours differently), ImageMagick for
-the 16-bit layouts and for 32-bit data without alpha.
+DDS seeds (fuzz/corpus/dds). Pillow is the reference for what it reads (uncompressed: exact;
+S3TC: at most 4 off per channel, since decoders round the interpolated colours differently),
+ImageMagick for the 16-bit layouts and for 32-bit data without alpha.
 
 A DDS file stores the top row of the picture first, so the converted picture must match the
 references as they are, not upside down.
 """
+import glob
 import os
 import random
-import struct
 
 from PIL import Image
 
 import reference
-from tga_dds_images import (DDPF_ALPHAPIXELS, DDPF_LUMINANCE, DDPF_RGB, DDSD_PITCH, compressed_dds, seed_files,
-                            uncompressed_dds)
+from image_files import dds
+from image_files.dds import DDPF_ALPHAPIXELS, DDPF_LUMINANCE, DDPF_RGB, DDSD_PITCH
 
 # name: (pixel-format flags, bits per pixel, red, green, blue and alpha masks, our mode, reference)
 LAYOUTS = {
@@ -45,7 +45,7 @@ SIZES = [(37, 23, 1), (1, 5, 1), (64, 3, 1), (13, 7, 4), (6, 10, 3)]
 S3TC_TOLERANCE = 4
 
 
-def seed_mode(name, data):
+def seed_mode(name):
     """The mode our tool writes for a seed, and which reference reads it."""
     if name.startswith(("dds/dxt1.", "dds/dxt1-")):
         return ("RGBA" if "alpha" in name else "RGB"), "Pillow S3TC"
@@ -62,25 +62,27 @@ def with_stated_pitch(data):
     """The same rows without their padding to 4 bytes, with the pitch stated in the header.
     Our loader reads rows of a file that states no pitch padded to 4 bytes; Pillow and
     ImageMagick read them unpadded, so they see such a file's picture only through this."""
-    flags, height, width = struct.unpack_from("<3I", data, 8)
-    bit_count = struct.unpack_from("<I", data, 88)[0]
-    row_bytes = width * bit_count // 8
+    fields = dds.HEADER.read(data)
+    row_bytes = fields["width"] * fields["bit_count"] // 8
     stride = (row_bytes + 3) // 4 * 4
-    if flags & DDSD_PITCH or stride == row_bytes:
+    if fields["flags"] & DDSD_PITCH or stride == row_bytes:
         return data
-    rows = b"".join(data[128 + row * stride:128 + row * stride + row_bytes] for row in range(height))
-    header = bytearray(data[:128])
-    struct.pack_into("<I", header, 8, flags | DDSD_PITCH)
-    struct.pack_into("<I", header, 20, row_bytes)
+    start = dds.HEADER.size
+    rows = b"".join(data[start + row * stride:start + row * stride + row_bytes] for row in range(fields["height"]))
+    header = bytearray(data[:start])
+    dds.HEADER.patch(header, "flags", fields["flags"] | DDSD_PITCH)
+    dds.HEADER.patch(header, "pitch_or_linear_size", row_bytes)
     return bytes(header) + rows
 
 
 def stored_alpha(data):
     """An 8-bit alpha-only file's top level as grey, top row first. Neither Pillow nor
     ImageMagick reads this layout, so its own bytes are the reference."""
-    height, width = struct.unpack_from("<2I", data, 12)
+    fields = dds.HEADER.read(data)
+    width, height = fields["width"], fields["height"]
     stride = (width + 3) // 4 * 4
-    rows = b"".join(data[128 + row * stride:128 + row * stride + width] for row in range(height))
+    start = dds.HEADER.size
+    rows = b"".join(data[start + row * stride:start + row * stride + width] for row in range(height))
     return Image.frombytes("L", (width, height), rows)
 
 
@@ -92,26 +94,28 @@ class Comparison:
         self.within_tolerance = 0
         self.largest_s3tc_difference = 0
 
+    def reference_picture(self, path, data, reference_name):
+        """A function of our picture's mode giving the named reference's picture."""
+        if reference_name == "stored bytes":
+            return lambda _: stored_alpha(data)
+        if reference_name == "ImageMagick":
+            return lambda mode: reference.decode_with_imagemagick_as_png32(path, mode, self.scratch.name)
+        pillow_path = self.scratch.write("pillow.dds", with_stated_pitch(data))
+        return lambda mode: reference.decode_with_pillow(pillow_path, mode)
+
     def compare(self, label, data, mode, reference_name):
         path = self.scratch.write(label.replace("/", "-"), data)
-        ours = reference.decode_ours(path)
-        if ours is None:
-            self.failures.check(False, f"{label}: our tool refused it")
+        s3tc = reference_name == "Pillow S3TC"
+        theirs = self.reference_picture(path, data, reference_name)
+        _, difference = reference.compare(self.failures, label, path, theirs, mode,
+                                          tolerance=S3TC_TOLERANCE if s3tc else 0,
+                                          reference_name="Pillow" if s3tc else reference_name)
+        if difference is None:
             return
-        self.failures.check(ours.mode == mode, f"{label}: {ours.mode}, expected {mode}")
-        if reference_name == "stored bytes":
-            theirs = stored_alpha(data)
-        elif reference_name == "ImageMagick":
-            theirs = reference.decode_with_imagemagick_as_png32(path, ours.mode, self.scratch.name)
-        else:
-            theirs = reference.decode_with_pillow(self.scratch.write("pillow.dds", with_stated_pitch(data)), ours.mode)
-        difference = reference.max_difference(ours, theirs)
-        if reference_name == "Pillow S3TC":
-            self.failures.check(difference <= S3TC_TOLERANCE, f"{label}: differs from Pillow by up to {difference}")
+        if s3tc:
             self.within_tolerance += 1
             self.largest_s3tc_difference = max(self.largest_s3tc_difference, difference)
         else:
-            self.failures.check(difference == 0, f"{label}: differs from {reference_name} by up to {difference}")
             self.exact[reference_name] = self.exact.get(reference_name, 0) + 1
 
 
@@ -122,14 +126,18 @@ def main():
         for width, height, levels in SIZES:
             size = f"{width}x{height}-{levels}-levels"
             for name, (pixel_flags, bit_count, masks, mode, reference_name) in LAYOUTS.items():
-                data = uncompressed_dds(rng, width, height, pixel_flags, bit_count, masks, levels=levels)
+                data = dds.uncompressed_file(rng, width, height, pixel_flags, bit_count, masks, levels=levels)
                 comparison.compare(f"{name}-{size}.dds", data, mode, reference_name)
             for name, (fourcc, alpha_flag, mode) in S3TC_KINDS.items():
-                data = compressed_dds(rng, fourcc, width, height, levels, alpha_flag)
+                data = dds.compressed_file(rng, fourcc, width, height, levels, alpha_flag)
                 comparison.compare(f"{name}-{size}.dds", data, mode, "Pillow S3TC")
-        for name, data in seed_files().items():
-            if os.path.splitext(name)[1] == ".dds":
-                comparison.compare(f"seed {name}", data, *seed_mode(name, data))
+        seeds = sorted(glob.glob(os.path.join(reference.SOURCE, "fuzz", "corpus", "dds", "*.dds")))
+        if not seeds:
+            raise SystemExit(f"no DDS seeds under {reference.SOURCE}/fuzz/corpus/dds")
+        for path in seeds:
+            name = "dds/" + os.path.basename(path)
+            with open(path, "rb") as seed:
+                comparison.compare(f"seed {name}", seed.read(), *seed_mode(name))
     exact = ", ".join(f"{count} exactly as {name}" for name, count in comparison.exact.items())
     print(f"compared DDS files: {exact}; {comparison.within_tolerance} S3TC files with Pillow within "
           f"{S3TC_TOLERANCE} (largest difference {comparison.largest_s3tc_difference})")

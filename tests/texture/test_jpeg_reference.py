@@ -8,7 +8,6 @@ libjpeg writer. A CMYK file, which the library cannot turn into RGB, must be ref
 import os
 import random
 import subprocess
-import tempfile
 
 from PIL import Image
 
@@ -56,42 +55,32 @@ RESTART_FILES = [
 ]
 
 
-def compare(failures, name, path):
-    ours = reference.decode_ours(path)
-    failures.check(ours is not None, f"{name}: refused")
-    if ours is None:
-        return
-    with Image.open(path) as image:
-        expected = image.convert("RGB")
-    failures.check(ours.mode == "RGB", f"{name}: {ours.mode} instead of RGB")
-    try:
-        difference = reference.max_difference(ours.convert("RGB"), expected)
-    except AssertionError as error:
-        failures.check(False, f"{name}: {error}")
-        return
-    failures.check(difference == 0, f"{name}: differs from Pillow by up to {difference}")
+def compare(failures, name, path, mode):
+    our_rule = "greyscale as RGB with three equal channels" if mode == "L" else None
+    reference.compare(failures, name, path, lambda _: reference.decode_with_pillow(path, "RGB"), "RGB",
+                      reference_name="Pillow", our_rule=our_rule)
 
 
 def main():
     failures = reference.Failures()
-    with tempfile.TemporaryDirectory() as scratch:
+    with reference.ScratchFolder() as scratch:
         for seed, (name, mode, size, options) in enumerate(PILLOW_FILES):
-            path = os.path.join(scratch, name + ".jpg")
+            path = scratch.path(name + ".jpg")
             picture(mode, size, seed).save(path, "JPEG", **options)
-            compare(failures, name, path)
+            compare(failures, name, path, mode)
 
         for seed, (name, mode, size, interval, progressive) in enumerate(RESTART_FILES):
-            source = os.path.join(scratch, name + (".ppm" if mode == "RGB" else ".pgm"))
-            path = os.path.join(scratch, name + ".jpg")
+            source = scratch.path(name + (".ppm" if mode == "RGB" else ".pgm"))
+            path = scratch.path(name + ".jpg")
             picture(mode, size, 100 + seed).save(source)
             command = [WRITER, source, path, str(interval)] + (["progressive"] if progressive else [])
             subprocess.run(command, check=True)
             with open(path, "rb") as file:
                 data = file.read()
             failures.check(b"\xff\xdd" in data and b"\xff\xd0" in data, f"{name}: no restart markers written")
-            compare(failures, name, path)
+            compare(failures, name, path, mode)
 
-        cmyk = os.path.join(scratch, "cmyk.jpg")
+        cmyk = scratch.path("cmyk.jpg")
         picture("CMYK", (16, 16), 7).save(cmyk, "JPEG")
         with Image.open(cmyk) as image:
             failures.check(image.mode == "CMYK", "cmyk: Pillow did not write a CMYK file")

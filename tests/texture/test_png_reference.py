@@ -4,12 +4,10 @@ samples reduced to 8 bits, palette images as RGB. Where our rules differ from Pi
 says so in its name: "transparency-ignored" files carry a tRNS chunk that our textures do not
 apply, and "grey-alpha-as-alpha" files give a 1-component texture holding the alpha sample.
 """
-import os
 import random
-import tempfile
 
 import reference
-from png_images import CHANNELS, expected_under_our_rules, write_png
+from image_files import png
 
 DEPTHS = {0: (1, 2, 4, 8, 16), 2: (8, 16), 3: (1, 2, 4, 8), 4: (8, 16), 6: (8, 16)}
 TYPE_NAMES = {0: "grey", 2: "rgb", 3: "palette", 4: "grey-alpha-as-alpha", 6: "rgba"}
@@ -24,7 +22,7 @@ def random_image(rng, width, height, color_type, depth):
     if color_type == 3:
         palette = [tuple(rng.randrange(256) for _ in range(3)) for _ in range(min(256, limit))]
         limit = len(palette)
-    channels = CHANNELS[color_type]
+    channels = png.CHANNELS[color_type]
     pixels = [[tuple(rng.randrange(limit) for _ in range(channels)) for _ in range(width)] for _ in range(height)]
     return pixels, palette
 
@@ -32,7 +30,7 @@ def random_image(rng, width, height, color_type, depth):
 def transparency_for(color_type, depth, rng):
     if color_type == 3:
         return bytes(rng.randrange(256) for _ in range(5))
-    key = [rng.randrange(1 << depth) for _ in range(CHANNELS[color_type])]
+    key = [rng.randrange(1 << depth) for _ in range(png.CHANNELS[color_type])]
     return b"".join(value.to_bytes(2, "big") for value in key)
 
 
@@ -56,22 +54,12 @@ def cases():
 def main():
     failures = reference.Failures()
     count = 0
-    with tempfile.TemporaryDirectory() as scratch:
+    with reference.ScratchFolder() as scratch:
         for name, arguments in cases():
             count += 1
-            path = os.path.join(scratch, name + ".png")
-            write_png(path, *arguments)
-            ours = reference.decode_ours(path)
-            failures.check(ours is not None, f"{name}: refused")
-            if ours is None:
-                continue
-            expected = expected_under_our_rules(path)
-            try:
-                difference = reference.max_difference(ours, expected)
-            except AssertionError as error:
-                failures.check(False, f"{name}: {error}")
-                continue
-            failures.check(difference == 0, f"{name}: differs from Pillow by up to {difference}")
+            path = scratch.write(name + ".png", png.encode(*arguments))
+            expected = reference.png_under_our_rules(path)
+            reference.compare(failures, name, path, lambda _: expected, expected.mode, reference_name="Pillow")
     print(f"compared {count} PNG files with Pillow")
     failures.finish("PNG reference")
 

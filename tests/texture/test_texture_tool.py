@@ -3,34 +3,42 @@ decoded picture upright as PNG, and what each kind of output path holds after a 
 succeeds, fails or is refused."""
 import os
 import random
-import re
 import resource
 import signal
 import stat
 import subprocess
-import sys
 import threading
+from collections import namedtuple
 
 from PIL import Image
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bmp_writer as bmp  # noqa: E402
-import reference  # noqa: E402
-
-failures = reference.Failures()
-scratch = reference.ScratchFolder()
-
+import reference
+from image_files import bmp
 
 # File rows bottom-up: the first file row is the bottom of the picture.
 RGB_ROWS = [[(1, 2, 3), (4, 5, 6)], [(7, 8, 9), (10, 11, 12)], [(13, 14, 15), (16, 17, 18)]]
 RGBA_ROWS = [[(1, 2, 3, 4), (5, 6, 7, 8)], [(9, 10, 11, 12), (13, 14, 15, 16)]]
-rgb = scratch.write("rgb.bmp", bmp.bitmap(2, 3, 24, bmp.uncompressed(RGB_ROWS, 24)))
-rgba = scratch.write("rgba.bmp", bmp.bitmap(2, 2, 32, bmp.uncompressed(RGBA_ROWS, 32)))
-corrupt = scratch.write("corrupt.bmp", b"BM" + bytes(20))
-empty = scratch.write("empty.bmp", b"")
+
+# Random pixels, so the PNG is far larger than the file-size limit below.
+_noise_rng = random.Random(11)
+NOISE_ROWS = [[tuple(_noise_rng.randrange(256) for _ in range(3)) for _ in range(64)] for _ in range(64)]
+NOISE_PICTURE = [pixel for row in reversed(NOISE_ROWS) for pixel in row]
+OLD_BYTES = b"the old output"
+FILE_SIZE_LIMIT = 4096
+
+Inputs = namedtuple("Inputs", "rgb rgba corrupt empty noise")
 
 
-def check_usage():
+def write_inputs(scratch):
+    return Inputs(rgb=scratch.write("rgb.bmp", bmp.file_bytes(2, 3, 24, bmp.uncompressed(RGB_ROWS, 24))),
+                  rgba=scratch.write("rgba.bmp", bmp.file_bytes(2, 2, 32, bmp.uncompressed(RGBA_ROWS, 32))),
+                  corrupt=scratch.write("corrupt.bmp", b"BM" + bytes(20)),
+                  empty=scratch.write("empty.bmp", b""),
+                  noise=scratch.write("noise.bmp", bmp.file_bytes(64, 64, 24, bmp.uncompressed(NOISE_ROWS, 24))))
+
+
+def check_usage(failures, inputs):
+    rgb = inputs.rgb
     for args in ([], ["info"], ["convert", rgb], ["convert", rgb, "a.png", "b.png"], ["show", rgb]):
         result = reference.run_tool(*args)
         failures.check(result.returncode == 2, f"{args}: exit status {result.returncode}, expected 2")
@@ -40,7 +48,8 @@ def check_usage():
         failures.check(result.stdout == "", f"{args}: wrote to standard output")
 
 
-def check_info():
+def check_info(failures, inputs):
+    rgb, rgba, corrupt, empty = inputs.rgb, inputs.rgba, inputs.corrupt, inputs.empty
     result = reference.run_tool("info", rgb, rgba)
     failures.check(result.returncode == 0, f"info on good files: exit status {result.returncode}")
     failures.check(result.stdout == f"{rgb}: 2x3, 3 components\n{rgba}: 2x2, 4 components\n",
@@ -57,24 +66,23 @@ def check_info():
                    f"the library's reasons on standard error: {result.stderr!r}")
 
 
-def converted(source, name):
-    out = os.path.join(scratch.name, name)
+def converted(failures, scratch, source, name):
+    out = scratch.path(name)
     result = reference.run_tool("convert", source, out)
     failures.check(result.returncode == 0, f"convert {source}: exit status {result.returncode} {result.stderr}")
     if result.returncode != 0:
         return None
-    with Image.open(out) as image:
-        image.load()
-        return image.copy()
+    return reference.open_picture(out)
 
 
-def check_convert():
-    image = converted(rgb, "rgb.png")
+def check_convert(failures, scratch, inputs):
+    rgb, corrupt, empty = inputs.rgb, inputs.corrupt, inputs.empty
+    image = converted(failures, scratch, rgb, "rgb.png")
     if image is not None:
         failures.check(image.mode == "RGB" and image.size == (2, 3), f"rgb.png is {image.mode} {image.size}")
         upright = [pixel for row in reversed(RGB_ROWS) for pixel in row]
         failures.check(list(image.getdata()) == upright, f"rgb.png is not upright: {list(image.getdata())}")
-    image = converted(rgba, "rgba.png")
+    image = converted(failures, scratch, inputs.rgba, "rgba.png")
     if image is not None:
         failures.check(image.mode == "RGBA", f"rgba.png is {image.mode}")
         upright = [pixel for row in reversed(RGBA_ROWS) for pixel in row]
@@ -82,29 +90,20 @@ def check_convert():
 
     for source, what, reason in ((corrupt, "a corrupt file", "the BMP info header is 0 bytes"),
                                  (empty, "an empty file", "the file is empty"),
-                                 (os.path.join(scratch.name, "missing.bmp"), "a missing file",
+                                 (scratch.path("missing.bmp"), "a missing file",
                                   "cannot open the file: No such file or directory")):
-        result = reference.run_tool("convert", source, os.path.join(scratch.name, "never.png"))
+        result = reference.run_tool("convert", source, scratch.path("never.png"))
         failures.check(result.returncode == 1, f"convert of {what}: exit status {result.returncode}")
         failures.check(f"glintvale-texture: {source} cannot be loaded: {reason}" in result.stderr,
                        f"convert of {what} says why: {result.stderr!r}")
-        failures.check(not os.path.exists(os.path.join(scratch.name, "never.png")), f"convert of {what} wrote a PNG")
+        failures.check(not os.path.exists(scratch.path("never.png")), f"convert of {what} wrote a PNG")
 
-    result = reference.run_tool("convert", rgb, os.path.join(scratch.name, "no-such-folder", "out.png"))
+    result = reference.run_tool("convert", rgb, scratch.path(os.path.join("no-such-folder", "out.png")))
     failures.check(result.returncode == 1, f"convert to an unwritable path: exit status {result.returncode}")
     failures.check("cannot write" in result.stderr, f"convert to an unwritable path says why: {result.stderr!r}")
 
 
 # ---------------------------------------------------------------- writing safely
-
-# Random pixels, so the PNG is far larger than the file-size limit below.
-noise_rng = random.Random(11)
-NOISE_ROWS = [[tuple(noise_rng.randrange(256) for _ in range(3)) for _ in range(64)] for _ in range(64)]
-noise = scratch.write("noise.bmp", bmp.bitmap(64, 64, 24, bmp.uncompressed(NOISE_ROWS, 24)))
-NOISE_PICTURE = [pixel for row in reversed(NOISE_ROWS) for pixel in row]
-OLD_BYTES = b"the old output"
-FILE_SIZE_LIMIT = 4096
-
 
 def device_node(path, device):
     """A character device node of the given device at path (a symbolic link to the device
@@ -133,10 +132,6 @@ def holds_noise_png(mode=None):
 
 def links_to(target):
     return lambda path: os.path.islink(path) and os.readlink(path) == target
-
-
-def still(node_check):
-    return lambda path: node_check()
 
 
 class PipeReader(threading.Thread):
@@ -171,11 +166,11 @@ def with_limits(file_size=None, umask=None):
     return apply
 
 
-def prepare_nothing(folder):
+def prepare_nothing(folder, noise):
     return {}
 
 
-def prepare_old(folder, mode=0o644):
+def prepare_old(folder, noise, mode=0o644):
     path = os.path.join(folder, "out.png")
     with open(path, "wb") as out:
         out.write(OLD_BYTES)
@@ -183,20 +178,20 @@ def prepare_old(folder, mode=0o644):
     return {}
 
 
-def prepare_link(folder):
-    prepare_old(folder)
+def prepare_link(folder, noise):
+    prepare_old(folder, noise)
     os.rename(os.path.join(folder, "out.png"), os.path.join(folder, "real.png"))
     os.symlink("real.png", os.path.join(folder, "out.png"))
     return {}
 
 
 def prepare_device(device):
-    def prepare(folder):
+    def prepare(folder, noise):
         return {"node": device_node(os.path.join(folder, "out.png"), device)}
     return prepare
 
 
-def prepare_pipe(folder):
+def prepare_pipe(folder, noise):
     path = os.path.join(folder, "out.png")
     os.mkfifo(path)
     reader = PipeReader(path)
@@ -204,7 +199,7 @@ def prepare_pipe(folder):
     return {"pipe": reader}
 
 
-def prepare_copy_of_noise_png(folder):
+def prepare_copy_of_noise_png(folder, noise):
     subprocess.run([reference.TOOL, "convert", noise, os.path.join(folder, "picture.png")], check=True)
     os.link(os.path.join(folder, "picture.png"), os.path.join(folder, "hard-link.png"))
     os.mkdir(os.path.join(folder, "sub"))
@@ -212,25 +207,26 @@ def prepare_copy_of_noise_png(folder):
 
 
 # Each case: what it shows, how the folder is prepared, the arguments (OUT and files named
-# in the folder as {folder}), limits for the tool, standard output, exit status, a text
-# expected on standard error, and every name the folder must hold afterwards with a check
-# of what it holds (so a temporary file left behind fails the case).
+# in the folder as {folder}, the noise bitmap as {noise}), limits for the tool, standard
+# output, exit status, a text expected on standard error, and every name the folder must
+# hold afterwards with a check of what it holds (so a temporary file left behind fails the
+# case).
 WRITE_CASES = [
-    ("new output, write fails at the file-size limit", prepare_nothing, ["convert", noise, "{folder}/out.png"],
+    ("new output, write fails at the file-size limit", prepare_nothing, ["convert", "{noise}", "{folder}/out.png"],
      with_limits(file_size=FILE_SIZE_LIMIT), None, 1, "cannot write", {}),
-    ("old output, write fails at the file-size limit", prepare_old, ["convert", noise, "{folder}/out.png"],
+    ("old output, write fails at the file-size limit", prepare_old, ["convert", "{noise}", "{folder}/out.png"],
      with_limits(file_size=FILE_SIZE_LIMIT), None, 1, "cannot write", {"out.png": holds(OLD_BYTES)}),
-    ("old output replaced, its permissions kept", lambda folder: prepare_old(folder, 0o640),
-     ["convert", noise, "{folder}/out.png"], None, None, 0, "", {"out.png": holds_noise_png(0o640)}),
-    ("new output, any case of .png, usual permissions", prepare_nothing, ["convert", noise, "{folder}/out.PnG"],
+    ("old output replaced, its permissions kept", lambda folder, noise: prepare_old(folder, noise, 0o640),
+     ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "", {"out.png": holds_noise_png(0o640)}),
+    ("new output, any case of .png, usual permissions", prepare_nothing, ["convert", "{noise}", "{folder}/out.PnG"],
      with_limits(umask=0o022), None, 0, "", {"out.PnG": holds_noise_png(0o644)}),
-    ("symbolic link: the file it names is replaced", prepare_link, ["convert", noise, "{folder}/out.png"],
+    ("symbolic link: the file it names is replaced", prepare_link, ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": links_to("real.png"), "real.png": holds_noise_png()}),
-    ("device node that discards", prepare_device("/dev/null"), ["convert", noise, "{folder}/out.png"],
+    ("device node that discards", prepare_device("/dev/null"), ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": "node"}),
-    ("full device node", prepare_device("/dev/full"), ["convert", noise, "{folder}/out.png"],
+    ("full device node", prepare_device("/dev/full"), ["convert", "{noise}", "{folder}/out.png"],
      None, None, 1, "cannot write", {"out.png": "node"}),
-    ("named pipe", prepare_pipe, ["convert", noise, "{folder}/out.png"],
+    ("named pipe", prepare_pipe, ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": lambda path: stat.S_ISFIFO(os.stat(path).st_mode)}),
     ("the input by another name", prepare_copy_of_noise_png,
      ["convert", "{folder}/picture.png", "{folder}/sub/../picture.png"], None, None, 2, "same file",
@@ -238,22 +234,23 @@ WRITE_CASES = [
     ("the input through a hard link", prepare_copy_of_noise_png,
      ["convert", "{folder}/picture.png", "{folder}/hard-link.png"], None, None, 2, "same file",
      {"picture.png": holds_noise_png(), "hard-link.png": holds_noise_png(), "sub": os.path.isdir}),
-    ("output named .bmp", prepare_nothing, ["convert", noise, "{folder}/out.bmp"], None, None, 2, "must end in .png",
-     {}),
-    ("output named .png.bak", prepare_old, ["convert", noise, "{folder}/out.png.bak"], None, None, 2,
+    ("output named .bmp", prepare_nothing, ["convert", "{noise}", "{folder}/out.bmp"], None, None, 2,
+     "must end in .png", {}),
+    ("output named .png.bak", prepare_old, ["convert", "{noise}", "{folder}/out.png.bak"], None, None, 2,
      "must end in .png", {"out.png": holds(OLD_BYTES)}),
-    ("info to a full standard output", prepare_nothing, ["info", noise], None, "/dev/full", 1,
+    ("info to a full standard output", prepare_nothing, ["info", "{noise}"], None, "/dev/full", 1,
      "cannot write standard output", {}),
 ]
 
 
-def check_writes():
+def check_writes(failures, scratch, inputs):
     for number, (what, prepare, args, limits, stdout, status, error, expected) in enumerate(WRITE_CASES):
-        folder = os.path.join(scratch.name, f"write-{number}")
+        folder = scratch.path(f"write-{number}")
         os.mkdir(folder)
-        helpers = prepare(folder)
+        helpers = prepare(folder, inputs.noise)
+        arguments = [arg.format(folder=folder, noise=inputs.noise) for arg in args]
         with open(stdout or os.devnull, "wb") as out:
-            result = subprocess.run([reference.TOOL, *(arg.format(folder=folder) for arg in args)], stdout=out,
+            result = subprocess.run([reference.TOOL, *arguments], stdout=out,
                                     stderr=subprocess.PIPE, text=True, preexec_fn=limits)
         reference.check_no_sanitizer_report(result.stderr, what)
         if "pipe" in helpers:
@@ -269,8 +266,16 @@ def check_writes():
             failures.check(good, f"{what}: {name} does not hold what it should")
 
 
-check_usage()
-check_info()
-check_convert()
-check_writes()
-failures.finish("glintvale-texture")
+def main():
+    failures = reference.Failures()
+    with reference.ScratchFolder() as scratch:
+        inputs = write_inputs(scratch)
+        check_usage(failures, inputs)
+        check_info(failures, inputs)
+        check_convert(failures, scratch, inputs)
+        check_writes(failures, scratch, inputs)
+    failures.finish("glintvale-texture")
+
+
+if __name__ == "__main__":
+    main()

@@ -14,19 +14,23 @@ import random
 from PIL import Image
 
 import reference
-from tga_dds_images import TGA_RIGHT_TO_LEFT, TGA_TOP_TO_BOTTOM, random_tga, random_values, tga
+from image_files import tga
 
 ORDERS = {
     "bottom-up": 0,
-    "top-down": TGA_TOP_TO_BOTTOM,
-    "bottom-up-right-to-left": TGA_RIGHT_TO_LEFT,
-    "top-down-right-to-left": TGA_TOP_TO_BOTTOM | TGA_RIGHT_TO_LEFT,
+    "top-down": tga.TOP_TO_BOTTOM,
+    "bottom-up-right-to-left": tga.RIGHT_TO_LEFT,
+    "top-down-right-to-left": tga.TOP_TO_BOTTOM | tga.RIGHT_TO_LEFT,
 }
 
 # (image type, pixel depth, colour-map entry size)
 KINDS = [(image_type, depth, 0) for image_type in (2, 10) for depth in (15, 16, 24, 32)]
 KINDS += [(image_type, 8, 0) for image_type in (3, 11)]
 KINDS += [(image_type, 8, entry_size) for image_type in (1, 9) for entry_size in (15, 16, 24, 32)]
+
+
+def expected_mode(depth, entry_size):
+    return "RGBA" if 32 in (depth, entry_size) else "RGB"
 
 
 def has_five_bit_channels(depth, entry_size):
@@ -37,11 +41,23 @@ def pillow_readable(data):
     """Pillow knows the 15-bit layouts only under the name 16 (the same two-byte layout, the
     top bit unused), so its copy says 16 where ours says 15."""
     data = bytearray(data)
-    if data[16] == 15:
-        data[16] = 16
-    if data[7] == 15:
-        data[7] = 16
+    fields = tga.HEADER.read(data)
+    for name in ("pixel_depth", "colour_map_entry_size"):
+        if fields[name] == 15:
+            tga.HEADER.patch(data, name, 16)
     return bytes(data)
+
+
+def with_pillow(path):
+    return lambda mode: reference.decode_with_pillow(path, mode)
+
+
+def with_imagemagick(path, scratch):
+    return lambda mode: reference.decode_with_imagemagick_as_png32(path, mode, scratch.name, "-auto-orient")
+
+
+# ImageMagick widens 5-bit channels with rounding where Pillow and we truncate (v * 255 / 31).
+FIVE_BIT_ROUNDING = dict(tolerance=1, our_rule="5-bit channels widened by truncation, ImageMagick rounds")
 
 
 def unused_colour_maps(rng):
@@ -52,14 +68,14 @@ def unused_colour_maps(rng):
     for image_type in (2, 10):
         for entries in (1, 300):
             colour_map = bytes(rng.randrange(256) for _ in range(3 * entries))
-            values = random_values(rng, 7 * 5, 24, 256)
-            files[f"type{image_type}-with-{entries}-entry-map"] = tga(
+            values = tga.random_values(rng, 7 * 5, 24, 256)
+            files[f"type{image_type}-with-{entries}-entry-map"] = tga.file_bytes(
                 image_type, 24, 7, 5, values, colour_map=colour_map, map_entries=entries, map_entry_size=24,
                 packets_cross_rows=False, colour_map_type=1)
     for image_type in (3, 11):
         for entry_size in (24, 32):
-            values = random_values(rng, 7 * 5, 8, 256)
-            files[f"type{image_type}-grey-entry-size-{entry_size}"] = tga(
+            values = tga.random_values(rng, 7 * 5, 8, 256)
+            files[f"type{image_type}-grey-entry-size-{entry_size}"] = tga.file_bytes(
                 image_type, 8, 7, 5, values, map_entry_size=entry_size, packets_cross_rows=False)
     return files
 
@@ -78,13 +94,8 @@ def decode_with_pillow_past_the_map(path):
 def compare_unused_colour_maps(rng, scratch, failures):
     for name, data in unused_colour_maps(rng).items():
         path = scratch.write(name + ".tga", data)
-        ours = reference.decode_ours(path)
-        if ours is None:
-            failures.check(False, f"{name}: our loader refused it")
-            continue
-        failures.check(ours.mode == "RGB", f"{name}: {ours.mode}, expected RGB")
-        difference = reference.max_difference(ours, decode_with_pillow_past_the_map(path))
-        failures.check(difference == 0, f"{name}: differs from Pillow by up to {difference}")
+        reference.compare(failures, name, path, lambda _: decode_with_pillow_past_the_map(path), "RGB",
+                          reference_name="Pillow")
 
 
 def main():
@@ -99,30 +110,22 @@ def main():
                     reference_name = "Pillow" if use_pillow else "ImageMagick"
                     # Odd sizes so rows end inside packets; an image ID to skip; long runs.
                     width, height = rng.choice([(37, 23), (130, 9), (1, 17)])
-                    data = random_tga(rng, image_type, depth, width, height, descriptor, entry_size,
-                                      map_entries=rng.choice([200, 256]) if entry_size else 0,
-                                      image_id=b"glint", packets_cross_rows=packets_cross_rows)
+                    data = tga.random_file(rng, image_type, depth, width, height, descriptor, entry_size,
+                                           map_entries=rng.choice([200, 256]) if entry_size else 0,
+                                           image_id=b"glint", packets_cross_rows=packets_cross_rows)
                     rows = "across-rows" if packets_cross_rows else "within-rows"
                     name = f"type{image_type}-depth{depth}-map{entry_size}-{order_name}-{rows}"
                     path = scratch.write(name + ".tga", data)
-                    ours = reference.decode_ours(path)
-                    if ours is None:
-                        failures.check(False, f"{name}: our loader refused it")
-                        continue
-                    expected_mode = "RGBA" if 32 in (depth, entry_size) else "RGB"
-                    failures.check(ours.mode == expected_mode, f"{name}: {ours.mode}, expected {expected_mode}")
                     if use_pillow:
-                        theirs_path = scratch.write(name + "-pillow.tga", pillow_readable(data))
-                        theirs = reference.decode_with_pillow(theirs_path, ours.mode)
-                        allowed = 0
+                        theirs = with_pillow(scratch.write(name + "-pillow.tga", pillow_readable(data)))
+                        match = {}
                     else:
-                        theirs = reference.decode_with_imagemagick_as_png32(path, ours.mode, scratch.name,
-                                                                            "-auto-orient")
-                        allowed = 1 if has_five_bit_channels(depth, entry_size) else 0
-                    counts[reference_name] += 1
-                    difference = reference.max_difference(ours, theirs)
-                    failures.check(difference <= allowed,
-                                   f"{name}: differs from {reference_name} by up to {difference}")
+                        theirs = with_imagemagick(path, scratch)
+                        match = FIVE_BIT_ROUNDING if has_five_bit_channels(depth, entry_size) else {}
+                    ours, _ = reference.compare(failures, name, path, theirs, expected_mode(depth, entry_size),
+                                                reference_name=reference_name, **match)
+                    if ours is not None:
+                        counts[reference_name] += 1
         compare_unused_colour_maps(rng, scratch, failures)
     print(f"compared {counts['Pillow']} TGA images with Pillow and {counts['ImageMagick']} with ImageMagick,"
           " and 8 with colour-map fields that do not apply with Pillow")

@@ -1,24 +1,42 @@
-"""Writes Windows bitmaps with the 40-byte info header, of every depth our loader reads and
-with both run-length codings, for the reference comparisons and the fuzzer's seed corpus.
+"""Windows bitmaps with the 40-byte info header, of every depth our loader reads and with
+both run-length codings, including delta escapes."""
+from .header import Header
 
-Run as a script to write the small seed files: bmp_writer.py OUTPUT_DIRECTORY
-"""
-import os
-import random
-import struct
-import sys
+FILE_HEADER = Header("<", ("signature", "2s"), ("file_size", "I"), ("reserved1", "H"), ("reserved2", "H"),
+                     ("pixel_offset", "I"))
+INFO_HEADER = Header("<", ("header_size", "I"), ("width", "i"), ("height", "i"), ("planes", "H"),
+                     ("bit_count", "H"), ("compression", "I"), ("image_size", "I"), ("x_pixels_per_metre", "i"),
+                     ("y_pixels_per_metre", "i"), ("colours_used", "I"), ("colours_important", "I"))
+HEADERS_SIZE = FILE_HEADER.size + INFO_HEADER.size
+
+# 72 dots per inch, the resolution writers put in when they have no better one.
+PIXELS_PER_METRE_AT_72_DPI = 2835
 
 RLE8, RLE4 = 1, 2
 
 
-def bitmap(width, height, bits, pixel_data, palette=(), compression=0, top_down=False, colours_used=0):
+def file_bytes(width, height, bits, pixel_data, palette=(), compression=0, top_down=False, colours_used=0):
     """A whole file. palette: (red, green, blue) triples; pixel_data: the bytes after the palette."""
     palette_bytes = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
-    offset = 14 + 40 + len(palette_bytes)
-    file_header = b"BM" + struct.pack("<IHHI", offset + len(pixel_data), 0, 0, offset)
-    info_header = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits,
-                              compression, len(pixel_data), 2835, 2835, colours_used, 0)
+    offset = HEADERS_SIZE + len(palette_bytes)
+    file_header = FILE_HEADER.pack(signature=b"BM", file_size=offset + len(pixel_data), pixel_offset=offset)
+    info_header = INFO_HEADER.pack(header_size=INFO_HEADER.size, width=width, height=-height if top_down else height,
+                                   planes=1, bit_count=bits, compression=compression, image_size=len(pixel_data),
+                                   x_pixels_per_metre=PIXELS_PER_METRE_AT_72_DPI,
+                                   y_pixels_per_metre=PIXELS_PER_METRE_AT_72_DPI, colours_used=colours_used)
     return file_header + info_header + palette_bytes + pixel_data
+
+
+def read_headers(data):
+    """The fields of both headers in one dictionary, or None when the file is shorter than them."""
+    if len(data) < HEADERS_SIZE:
+        return None
+    return {**FILE_HEADER.read(data), **INFO_HEADER.read(data, FILE_HEADER.size)}
+
+
+def patch_info(buffer, name, value):
+    """Overwrites one field of the info header of a whole file held in a bytearray."""
+    INFO_HEADER.patch(buffer, name, value, FILE_HEADER.size)
 
 
 def pad_row(row):
@@ -158,32 +176,3 @@ def runny_rows(rng, width, height, colours):
                 row += [rng.randrange(colours) for _ in range(length)]
         rows.append(row[:width])
     return rows
-
-
-def write_seeds(directory):
-    """Small files of every kind the loader reads, for the fuzzer to start from."""
-    rng = random.Random(7)
-    os.makedirs(directory, exist_ok=True)
-    seeds = {}
-    for bits in (1, 2, 4, 8):
-        rows = [[rng.randrange(1 << bits) for _ in range(5)] for _ in range(3)]
-        seeds[f"pal{bits}.bmp"] = bitmap(5, 3, bits, uncompressed(rows, bits), random_palette(rng, 1 << bits))
-    rgb = [[(rng.randrange(256), rng.randrange(256), rng.randrange(256)) for _ in range(3)] for _ in range(2)]
-    seeds["rgb24.bmp"] = bitmap(3, 2, 24, uncompressed(rgb, 24))
-    seeds["rgb24-topdown.bmp"] = bitmap(3, 2, 24, uncompressed(rgb, 24), top_down=True)
-    rgba = [[pixel + (rng.randrange(256),) for pixel in row] for row in rgb]
-    seeds["rgba32.bmp"] = bitmap(3, 2, 32, uncompressed(rgba, 32))
-    for name, bits, compression in (("rle8.bmp", 8, RLE8), ("rle4.bmp", 4, RLE4)):
-        skips = {0: (2, 4, 0), 1: (5, 2, 2)}
-        rows = apply_skips(runny_rows(rng, 9, 4, 1 << bits), skips)
-        stream = run_length(rows, compression == RLE4, skips)
-        seeds[name] = bitmap(9, 4, bits, stream, random_palette(rng, 1 << bits, first_black=True), compression)
-    for name, data in seeds.items():
-        with open(os.path.join(directory, name), "wb") as out:
-            out.write(data)
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: bmp_writer.py OUTPUT_DIRECTORY")
-    write_seeds(sys.argv[1])

@@ -1,0 +1,127 @@
+"""Writes the seed corpora of the loaders' fuzzers (fuzz/corpus/<format>): small files of
+each kind the loaders read. Run with the system Python (Pillow); pass a build directory to
+add a JPEG with restart markers from its writer:
+
+    python3 fuzz/make_seeds.py build [--corpus FOLDER]
+"""
+import argparse
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "texture"))
+from image_files import bmp, dds, png, tga  # noqa: E402
+
+
+def bmp_seeds():
+    rng = random.Random(7)
+    seeds = {}
+    for bits in (1, 2, 4, 8):
+        rows = [[rng.randrange(1 << bits) for _ in range(5)] for _ in range(3)]
+        seeds[f"bmp/pal{bits}.bmp"] = bmp.file_bytes(5, 3, bits, bmp.uncompressed(rows, bits),
+                                                     bmp.random_palette(rng, 1 << bits))
+    rgb = [[(rng.randrange(256), rng.randrange(256), rng.randrange(256)) for _ in range(3)] for _ in range(2)]
+    seeds["bmp/rgb24.bmp"] = bmp.file_bytes(3, 2, 24, bmp.uncompressed(rgb, 24))
+    seeds["bmp/rgb24-topdown.bmp"] = bmp.file_bytes(3, 2, 24, bmp.uncompressed(rgb, 24), top_down=True)
+    rgba = [[pixel + (rng.randrange(256),) for pixel in row] for row in rgb]
+    seeds["bmp/rgba32.bmp"] = bmp.file_bytes(3, 2, 32, bmp.uncompressed(rgba, 32))
+    for name, bits, compression in (("bmp/rle8.bmp", 8, bmp.RLE8), ("bmp/rle4.bmp", 4, bmp.RLE4)):
+        skips = {0: (2, 4, 0), 1: (5, 2, 2)}
+        rows = bmp.apply_skips(bmp.runny_rows(rng, 9, 4, 1 << bits), skips)
+        stream = bmp.run_length(rows, compression == bmp.RLE4, skips)
+        seeds[name] = bmp.file_bytes(9, 4, bits, stream, bmp.random_palette(rng, 1 << bits, first_black=True),
+                                     compression)
+    return seeds
+
+
+def tga_dds_seeds():
+    rng = random.Random(20240611)
+    return {
+        "tga/mapped-24.tga": tga.random_file(rng, 1, 8, 5, 3, map_entry_size=24, map_entries=6, image_id=b"seed"),
+        "tga/mapped-16-rle.tga": tga.random_file(rng, 9, 8, 7, 4, tga.TOP_TO_BOTTOM, 16, 9),
+        "tga/mapped-32.tga": tga.random_file(rng, 1, 8, 4, 4, map_entry_size=32, map_entries=4),
+        "tga/truecolour-16.tga": tga.random_file(rng, 2, 16, 6, 2),
+        "tga/truecolour-24.tga": tga.random_file(rng, 2, 24, 5, 3, tga.RIGHT_TO_LEFT),
+        "tga/truecolour-32-rle.tga": tga.random_file(rng, 10, 32, 9, 5, tga.TOP_TO_BOTTOM),
+        "tga/truecolour-24-rle.tga": tga.random_file(rng, 10, 24, 3, 7),
+        "tga/grey.tga": tga.random_file(rng, 3, 8, 4, 3),
+        "tga/grey-rle.tga": tga.random_file(rng, 11, 8, 11, 3, tga.TOP_TO_BOTTOM | tga.RIGHT_TO_LEFT),
+        "dds/dxt1.dds": dds.compressed_file(rng, b"DXT1", 8, 8, 4),
+        "dds/dxt1-alpha.dds": dds.compressed_file(rng, b"DXT1", 5, 3, 1, alpha_flag=True),
+        "dds/dxt3.dds": dds.compressed_file(rng, b"DXT3", 4, 8, 4),
+        "dds/dxt5.dds": dds.compressed_file(rng, b"DXT5", 8, 4, 4),
+        "dds/bgr24.dds": dds.uncompressed_file(rng, 3, 2, dds.DDPF_RGB, 24, (0xFF0000, 0xFF00, 0xFF, 0),
+                                               with_pitch=False),
+        "dds/bgra32.dds": dds.uncompressed_file(rng, 2, 2, dds.DDPF_RGB | dds.DDPF_ALPHAPIXELS, 32,
+                                                (0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+        "dds/rgb565.dds": dds.uncompressed_file(rng, 3, 3, dds.DDPF_RGB, 16, (0xF800, 0x07E0, 0x001F, 0)),
+        "dds/luminance8.dds": dds.uncompressed_file(rng, 5, 2, dds.DDPF_LUMINANCE, 8, (0xFF, 0, 0, 0)),
+        "dds/alpha8.dds": dds.uncompressed_file(rng, 4, 2, dds.DDPF_ALPHA, 8, (0, 0, 0, 0xFF)),
+    }
+
+
+def png_seeds():
+    rng = random.Random(5)
+    kinds = [(0, 1, False), (0, 4, True), (0, 16, False), (2, 8, True), (2, 16, False), (3, 2, False),
+             (3, 8, True), (4, 8, False), (4, 16, True), (6, 8, False), (6, 16, True)]
+    seeds = {}
+    for colour_type, depth, interlaced in kinds:
+        width, height = 7, 5
+        limit = 4 if colour_type == 3 else 1 << depth
+        palette = [tuple(rng.randrange(256) for _ in range(3)) for _ in range(4)] if colour_type == 3 else None
+        pixels = [[tuple(rng.randrange(limit) for _ in range(png.CHANNELS[colour_type])) for _ in range(width)]
+                  for _ in range(height)]
+        transparency = b"\x00\x80" if colour_type == 3 else None
+        name = f"png/type{colour_type}-{depth}bit" + ("-interlaced" if interlaced else "") + ".png"
+        seeds[name] = png.encode(width, height, colour_type, depth, pixels, palette, transparency, interlaced)
+    return seeds
+
+
+def noise(mode, size, seed):
+    rng = random.Random(seed)
+    return Image.frombytes(mode, size, bytes(rng.randrange(256) for _ in range(size[0] * size[1] * len(mode))))
+
+
+def write_jpeg_seeds(folder, build):
+    """Pillow's encodings, and restart markers from the build's writer when there is one."""
+    kinds = {
+        "baseline-444": ("RGB", (16, 8), {"subsampling": 0}),
+        "baseline-420": ("RGB", (17, 9), {"subsampling": 2}),
+        "grey": ("L", (8, 8), {}),
+        "progressive": ("RGB", (16, 16), {"progressive": True}),
+        "cmyk": ("CMYK", (8, 8), {}),
+    }
+    for seed, (name, (mode, size, options)) in enumerate(kinds.items()):
+        noise(mode, size, seed).save(os.path.join(folder, name + ".jpg"), "JPEG", quality=50, **options)
+    writer = os.path.join(build, "tests", "texture", "write-restart-jpeg") if build else None
+    if writer and os.path.exists(writer):
+        with tempfile.TemporaryDirectory() as scratch:
+            source = os.path.join(scratch, "in.ppm")
+            noise("RGB", (24, 16), 9).save(source)
+            subprocess.run([writer, source, os.path.join(folder, "restart.jpg"), "1"], check=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", nargs="?", help="build directory holding tests/texture/write-restart-jpeg")
+    parser.add_argument("--corpus", default=os.path.join(HERE, "corpus"), help="folder of the per-format corpora")
+    args = parser.parse_args()
+    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds()}
+    for name, data in seeds.items():
+        path = os.path.join(args.corpus, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(data)
+    jpeg_folder = os.path.join(args.corpus, "jpeg")
+    os.makedirs(jpeg_folder, exist_ok=True)
+    write_jpeg_seeds(jpeg_folder, args.build)
+    print(f"wrote {len(seeds)} seeds and the JPEG seeds under {args.corpus}")
+
+
+if __name__ == "__main__":
+    main()

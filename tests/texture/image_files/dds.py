@@ -1,0 +1,65 @@
+"""DDS files built field by field: uncompressed layouts of any masks, with or without a
+stated pitch, and S3TC blocks, each with an optional mipmap chain."""
+from .header import Header
+
+# The magic and the 124-byte header with its 32-byte pixel format, as one table.
+HEADER = Header("<", ("magic", "4s"), ("size", "I"), ("flags", "I"), ("height", "I"), ("width", "I"),
+                ("pitch_or_linear_size", "I"), ("depth", "I"), ("mipmap_count", "I"), ("reserved1", "44s"),
+                ("pixel_format_size", "I"), ("pixel_flags", "I"), ("fourcc", "4s"), ("bit_count", "I"),
+                ("red_mask", "I"), ("green_mask", "I"), ("blue_mask", "I"), ("alpha_mask", "I"),
+                ("caps", "I"), ("caps2", "I"), ("caps3", "I"), ("caps4", "I"), ("reserved2", "I"))
+HEADER_SIZE_FIELD = 124
+PIXEL_FORMAT_SIZE_FIELD = 32
+
+DDSD_CAPS, DDSD_HEIGHT, DDSD_WIDTH, DDSD_PITCH = 0x1, 0x2, 0x4, 0x8
+DDSD_PIXELFORMAT, DDSD_MIPMAPCOUNT, DDSD_LINEARSIZE, DDSD_DEPTH = 0x1000, 0x20000, 0x80000, 0x800000
+DDPF_ALPHAPIXELS, DDPF_ALPHA, DDPF_FOURCC, DDPF_RGB, DDPF_LUMINANCE = 0x1, 0x2, 0x4, 0x40, 0x20000
+DDSCAPS_TEXTURE = 0x1000
+
+
+def header(width, height, pixel_flags, bit_count=0, masks=(0, 0, 0, 0), fourcc=b"\0\0\0\0", flags=0,
+               pitch_or_linear_size=0, depth=0, mipmap_count=0):
+    """Magic and the 124-byte header."""
+    red, green, blue, alpha = masks
+    return HEADER.pack(magic=b"DDS ", size=HEADER_SIZE_FIELD,
+                       flags=flags | DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT,
+                       height=height, width=width, pitch_or_linear_size=pitch_or_linear_size, depth=depth,
+                       mipmap_count=mipmap_count, pixel_format_size=PIXEL_FORMAT_SIZE_FIELD, pixel_flags=pixel_flags,
+                       fourcc=fourcc, bit_count=bit_count, red_mask=red, green_mask=green, blue_mask=blue,
+                       alpha_mask=alpha, caps=DDSCAPS_TEXTURE)
+
+
+def uncompressed_file(rng, width, height, pixel_flags, bit_count, masks, with_pitch=True, levels=1):
+    """A DDS file of random uncompressed rows; with_pitch stores them unpadded and says so
+    in the header, otherwise each row is padded to a multiple of 4 bytes. levels above 1
+    add that many mipmap levels in all, each half the size of the one before."""
+    data = bytearray()
+    w, h = width, height
+    for _ in range(levels):
+        row_bytes = w * bit_count // 8
+        stride = row_bytes if with_pitch else (row_bytes + 3) // 4 * 4
+        data += b"".join(bytes(rng.randrange(256) for _ in range(row_bytes)) + bytes(stride - row_bytes)
+                         for _ in range(h))
+        w, h = max(w // 2, 1), max(h // 2, 1)
+    row_bytes = width * bit_count // 8
+    flags = (DDSD_PITCH if with_pitch else 0) | (DDSD_MIPMAPCOUNT if levels > 1 else 0)
+    return header(width, height, pixel_flags, bit_count, masks, flags=flags,
+                  pitch_or_linear_size=row_bytes if with_pitch else 0,
+                  mipmap_count=levels if levels > 1 else 0) + bytes(data)
+
+
+def compressed_file(rng, fourcc, width, height, levels, alpha_flag=False):
+    """A DDS file of random S3TC blocks with a chain of the given number of levels."""
+    block_size = 8 if fourcc == b"DXT1" else 16
+    data = bytearray()
+    w, h = width, height
+    for _ in range(levels):
+        data += bytes(rng.randrange(256) for _ in range(((w + 3) // 4) * ((h + 3) // 4) * block_size))
+        w, h = max(w // 2, 1), max(h // 2, 1)
+    top_level_size = ((width + 3) // 4) * ((height + 3) // 4) * block_size
+    flags = DDSD_LINEARSIZE | (DDSD_MIPMAPCOUNT if levels > 1 else 0)
+    pixel_flags = DDPF_FOURCC | (DDPF_ALPHAPIXELS if alpha_flag else 0)
+    return header(width, height, pixel_flags, fourcc=fourcc, flags=flags, pitch_or_linear_size=top_level_size,
+                  mipmap_count=levels if levels > 1 else 0) + bytes(data)
+
+
