@@ -1,5 +1,7 @@
 #include "txCamera.h"
 
+#include "VectorMath.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -10,11 +12,7 @@ void txCamera::ApplyViewTransform() const
 {
     const txVector& u = up;
     const txVector f { -direction.x, -direction.y, -direction.z };
-    const txVector s {
-        static_cast<float>(double(u.y) * f.z - double(u.z) * f.y),
-        static_cast<float>(double(u.z) * f.x - double(u.x) * f.z),
-        static_cast<float>(double(u.x) * f.y - double(u.y) * f.x),
-    };
+    const txVector s = Cross(u, f);
 
     const float view[16] = {
         s.x, u.x, f.x, 0.0f,

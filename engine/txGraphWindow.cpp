@@ -1,5 +1,6 @@
 #include "txGraphWindow.h"
 
+#include "VectorMath.h"
 #include "txCamera.h"
 #include "txEngine.h"
 #include "txWorld.h"
@@ -27,14 +28,6 @@ constexpr float turnStep = 0.02f;
 constexpr float walkStep = 0.2f;
 constexpr float riseStep = 0.1f;
 constexpr float sideStep = 0.125f;
-
-// position += step x along, each component in double and stored as float.
-void move(txVector& position, const txVector& along, float step)
-{
-    position.x = static_cast<float>(double(position.x) + double(along.x) * step);
-    position.y = static_cast<float>(double(position.y) + double(along.y) * step);
-    position.z = static_cast<float>(double(position.z) + double(along.z) * step);
-}
 
 txCamera& targetCamera()
 {
@@ -153,13 +146,13 @@ void OnSpecialKey(int key, int, int)
         camera.RotateAroundUp(turnStep);
         break;
     case GLUT_KEY_UP:
-        move(camera.position, camera.direction, walkStep);
+        camera.position = AddScaled(camera.position, camera.direction, walkStep);
         break;
     case GLUT_KEY_RIGHT:
         camera.RotateAroundUp(-turnStep);
         break;
     case GLUT_KEY_DOWN:
-        move(camera.position, camera.direction, -walkStep);
+        camera.position = AddScaled(camera.position, camera.direction, -walkStep);
         break;
     default:
         break;
@@ -172,9 +165,9 @@ void OnMouse(int button, int, int, int)
     // Press and release both move: one wheel notch is a press and a release.
     txCamera& camera = *currentWindow->camera;
     if (button == wheelUpButton) {
-        move(camera.position, camera.up, riseStep);
+        camera.position = AddScaled(camera.position, camera.up, riseStep);
     } else if (button == wheelDownButton) {
-        move(camera.position, camera.up, -riseStep);
+        camera.position = AddScaled(camera.position, camera.up, -riseStep);
     }
     glutPostRedisplay();
 }
@@ -196,13 +189,7 @@ void OnMotion(int x, int y)
     window.mouseY = y;
 
     txCamera& camera = targetCamera();
-    const txVector& up = camera.up;
-    const txVector& dir = camera.direction;
-    const txVector side {
-        static_cast<float>(double(up.y) * dir.z - double(up.z) * dir.y),
-        static_cast<float>(double(up.z) * dir.x - double(up.x) * dir.z),
-        static_cast<float>(double(up.x) * dir.y - double(up.y) * dir.x),
-    };
-    move(camera.position, side, factor);
+    const txVector side = Cross(camera.up, camera.direction);
+    camera.position = AddScaled(camera.position, side, factor);
     glutPostRedisplay();
 }

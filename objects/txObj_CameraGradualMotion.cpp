@@ -1,20 +1,14 @@
 #include "txObj_CameraGradualMotion.h"
 
+#include "VectorMath.h"
 #include "txWorld.h"
 
 namespace {
 
-// One rounding to float per step, however the compiler would hold the intermediates.
-void easeToward(float& value, float target)
-{
-    value = static_cast<float>(double(value) + (double(target) - double(value)) / 3.0);
-}
-
+// A third of the way, divided by the double 3.0 rather than multiplied by a rounded third.
 void easeToward(txVector& value, const txVector& target)
 {
-    easeToward(value.x, target.x);
-    easeToward(value.y, target.y);
-    easeToward(value.z, target.z);
+    value = Componentwise(value, target, [](double v, double t) { return v + (t - v) / 3.0; });
 }
 
 } // namespace

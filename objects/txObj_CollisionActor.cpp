@@ -1,16 +1,13 @@
 #include "txObj_CollisionActor.h"
 
+#include "VectorMath.h"
 #include "txWorld.h"
 #include "txcSimple.h"
 
 void txObj_CollisionActor::Frame()
 {
     txCamera& target = world->targetCamera;
-    const txVector probe {
-        static_cast<float>(double(target.direction.x) + target.position.x),
-        static_cast<float>(double(target.direction.y) + target.position.y),
-        static_cast<float>(double(target.direction.z) + target.position.z),
-    };
+    const txVector probe = Sum(target.direction, target.position);
 
     for (currentShape = world->collisionHead; currentShape != nullptr; currentShape = currentShape->next) {
         if (!currentShape->Test(probe)) {

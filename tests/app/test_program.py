@@ -5,9 +5,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from viewer import Viewer, foreign_stderr_lines, screen_size  # noqa: E402
-
-HEADER = "Step         |     Message head     |     Text"
+from viewer import LOG_HEADER, Viewer, foreign_stderr_lines, screen_size  # noqa: E402
 
 
 class ProgramTest(unittest.TestCase):
@@ -17,7 +15,7 @@ class ProgramTest(unittest.TestCase):
             viewer.wait_for_log("txEngine.Init")
             self.assertEqual(viewer.wait_for_geometry(screen_size()), screen_size())
             self.assertEqual(viewer.log_lines(), [
-                HEADER,
+                LOG_HEADER,
                 "+0000000000  - txEngine.Constructor :: Done",
                 "+0000000000  - glewInit() :: Ok",
                 "+0000000000  - txEngine.Init :: Done",

@@ -6,9 +6,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from viewer import Viewer, foreign_stderr_lines, xdotool  # noqa: E402
+from viewer import LOG_HEADER, Viewer, foreign_stderr_lines, xdotool  # noqa: E402
 
-HEADER = "Step         |     Message head     |     Text"
 # Left-arrow presses (0.02 rad each) that turn the start view (-z) toward the origin (-x).
 PRESSES_TO_FACE_THE_SPHERE = 78
 
@@ -83,7 +82,7 @@ class SceneTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(foreign_stderr_lines(err), [])
         self.assertEqual(self.viewer.log_lines(), [
-            HEADER,
+            LOG_HEADER,
             "+0000000000  - txEngine.Constructor :: Done",
             "+0000000000  - glewInit() :: Ok",
             "+0000000000  - txEngine.Init :: Done",

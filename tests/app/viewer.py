@@ -11,6 +11,8 @@ from PIL import Image
 BUILD = os.environ.get("GLINTVALE_BUILD", "build")
 SOURCE = os.environ.get("GLINTVALE_SOURCE", ".")
 TEXTURE_MESSAGES = ("Cannot load \"", "No loader for ")
+# The first line of every log the viewer writes.
+LOG_HEADER = "Step         |     Message head     |     Text"
 
 
 def xdotool(*arguments):

@@ -34,6 +34,15 @@ TEST(Camera, ViewRowsAreSideUpAndMinusDirectionUnnormalised)
     EXPECT_EQ((std::array { m[2], m[6], m[10] }), (std::array { 0.0f, 0.0f, 0.5f }));
 }
 
+TEST(Camera, ViewSideIsTheCrossProductFormedInDoubleAndRoundedOnce)
+{
+    const txCamera camera { { 0.0f, 0.0f, 0.0f }, { 0.1f, 0.9f, 0.3f }, { 0.7f, -0.2f, -0.6f } };
+    const Matrix4 m = viewMatrixOf(camera);
+    // up x -direction; products rounded to float first would make the first component 0x1.eb852p-2.
+    const std::array side { 0x1.eb851ep-2f, -0x1.147ae2p-2f, 0x1.4cccccp-1f };
+    EXPECT_EQ((std::array { m[0], m[4], m[8] }), side);
+}
+
 TEST(Camera, OrthonormalCameraMatchesGluLookAt)
 {
     const float s = std::sqrt(0.5f);

@@ -1,4 +1,5 @@
 #include "GlState.h"
+#include "LogHeader.h"
 #include "ScratchDirectory.h"
 #include "txEngine.h"
 #include "txErrorFile.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const std::string header = "Step         |     Message head     |     Text\n";
 
 // Records every call it receives into a shared journal as "<name>.<operation>".
 class RecordingObject : public txObject {
@@ -48,7 +47,7 @@ TEST_F(EngineTest, ConstructionLogsAndStartsWithOnlyTheSentinel)
     EXPECT_EQ(engine.first->state, ListHead);
     EXPECT_EQ(engine.first->next, nullptr);
     EXPECT_EQ(engine.world->log, engine.log);
-    EXPECT_EQ(scratch.logText(), header + "+0000000000  - txEngine.Constructor :: Done\n");
+    EXPECT_EQ(scratch.logText(), logHeaderLine + "+0000000000  - txEngine.Constructor :: Done\n");
 }
 
 TEST_F(EngineTest, AddObjectLinksAtTheNewestEnd)
@@ -159,7 +158,7 @@ TEST_F(EngineTest, InitSetsTheFixedStateAndInitialisesEveryObjectOldestFirst)
     EXPECT_EQ(readLight4(GL_LIGHT0, GL_POSITION), (std::array<float, 4> { -100.0f, 100.0f, 50.0f, 1.0f }));
 
     EXPECT_EQ(scratch.logText(),
-        header + "+0000000000  - txEngine.Constructor :: Done\n" + "+0000000000  - glewInit() :: Ok\n"
+        logHeaderLine + "+0000000000  - txEngine.Constructor :: Done\n" + "+0000000000  - glewInit() :: Ok\n"
             + "+0000000000  - txEngine.Init :: Done\n");
     EXPECT_TRUE(drainGlErrors().empty());
 }
@@ -226,7 +225,7 @@ TEST_F(EngineTest, DestructorLogsThePendingOpenGLError)
     }
     const std::string description = reinterpret_cast<const char*>(gluErrorString(GL_INVALID_ENUM));
     EXPECT_EQ(scratch.logText(),
-        header + "+0000000000  - txEngine.Constructor :: Done\n" + "-0000000001  - glError :: " + description + "\n");
+        logHeaderLine + "+0000000000  - txEngine.Constructor :: Done\n" + "-0000000001  - glError :: " + description + "\n");
     EXPECT_TRUE(drainGlErrors().empty());
 }
 

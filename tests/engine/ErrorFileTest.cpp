@@ -1,3 +1,4 @@
+#include "LogHeader.h"
 #include "ScratchDirectory.h"
 #include "txErrorFile.h"
 
@@ -9,8 +10,6 @@
 
 namespace {
 
-const std::string header = "Step         |     Message head     |     Text\n";
-
 TEST(ErrorFile, HeaderIsTheFirstLineOfATruncatedFile)
 {
     ScratchDirectory scratch;
@@ -20,8 +19,8 @@ TEST(ErrorFile, HeaderIsTheFirstLineOfATruncatedFile)
     }
     txErrorFile log;
     EXPECT_TRUE(log.enabled);
-    EXPECT_EQ(header.size(), 47u);
-    EXPECT_EQ(scratch.logText(), header);
+    EXPECT_EQ(logHeaderLine.size(), 47u);
+    EXPECT_EQ(scratch.logText(), logHeaderLine);
 }
 
 TEST(ErrorFile, LinesAreStepHeadAndTextByteForByte)
@@ -35,7 +34,7 @@ TEST(ErrorFile, LinesAreStepHeadAndTextByteForByte)
     log.Write(42, longHead.c_str(), longText.c_str());
 
     EXPECT_EQ(scratch.logText(),
-        header + "+0000000000  - txEngine.Init :: Done\n"
+        logHeaderLine + "+0000000000  - txEngine.Init :: Done\n"
             + "-0000000001  - glError :: invalid enumerant\n"
             + "+0000000042  - " + longHead + " :: " + longText + "\n");
 }
@@ -54,7 +53,7 @@ TEST(ErrorFile, WriteMessageGoesThroughTheVirtualWrite)
     const txLogMessage message { 7, "head", "text" };
     log.WriteMessage(&message);
     EXPECT_EQ(log.lines, std::vector<std::string> { "7headtext" });
-    EXPECT_EQ(scratch.logText(), header);
+    EXPECT_EQ(scratch.logText(), logHeaderLine);
 }
 
 TEST(ErrorFile, ADeletedFileIsCreatedAgainWithoutHeader)

@@ -1,3 +1,4 @@
+#include "EngineFloats.h"
 #include "GlState.h"
 #include "XPointer.h"
 #include "ScratchDirectory.h"
@@ -362,6 +363,17 @@ TEST_F(GraphWindowTest, DraggingStepsSidewaysAndWarpsAtTheEdges)
     EXPECT_EQ(window.mouseY, 598);
     EXPECT_EQ(target().position.y, 0.51f);
     EXPECT_EQ(target().position.z, 0.0f);
+}
+
+TEST_F(GraphWindowTest, DraggingATiltedCameraStepsAlongTheCrossProductRoundedOnce)
+{
+    engine->Reshape(800, 600);
+    target() = { { 0.0f, 0.0f, 0.0f }, { 0.1f, 0.9f, 0.3f }, { 0.7f, -0.2f, -0.6f } };
+
+    OnMotion(400, 300); // to the right: factor -0.125, a power of two, so every bit of side shows
+    // side = up x direction = (-0x1.eb851ep-2, 0x1.147ae2p-2, -0x1.4cccccp-1) formed in double and
+    // rounded once; products rounded to float first would make side.x -0x1.eb852p-2.
+    EXPECT_EQ(floatsOf(target().position), (std::array { 0x1.eb851ep-5f, -0x1.147ae2p-5f, 0x1.4cccccp-4f }));
 }
 
 } // namespace

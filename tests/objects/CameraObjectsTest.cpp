@@ -1,3 +1,4 @@
+#include "EngineFloats.h"
 #include "GlState.h"
 #include "ScratchDirectory.h"
 #include "txObj_CameraGradualMotion.h"
@@ -13,12 +14,6 @@
 namespace {
 
 using CameraFloats = std::array<float, 9>;
-
-CameraFloats floatsOf(const txCamera& camera)
-{
-    return { camera.position.x, camera.position.y, camera.position.z, camera.up.x, camera.up.y, camera.up.z,
-        camera.direction.x, camera.direction.y, camera.direction.z };
-}
 
 // The easing rule: a third of the difference, in double, rounded to float once.
 float eased(float value, float target)
@@ -165,17 +160,19 @@ TEST_F(CollisionWalkTest, FirstRejectingShapeResetsTheTargetInTheSameFrame)
     }
 }
 
-// Accepts every point and counts the tests it answers.
+// Accepts every point, counts the tests it answers and keeps the last point it was asked about.
 class CountingShape : public txcSimple {
 public:
-    bool Test(const txVector&) override { return Count(); }
-    bool Test(float, float, float) override { return Count(); }
+    bool Test(const txVector& point) override { return Count(point); }
+    bool Test(float x, float y, float z) override { return Count({ x, y, z }); }
     int tests = 0;
+    txVector lastPoint {};
 
 private:
-    bool Count()
+    bool Count(const txVector& point)
     {
         ++tests;
+        lastPoint = point;
         return true;
     }
 };
@@ -196,6 +193,17 @@ TEST_F(CollisionWalkTest, WalkEndsAtTheSphereAfterTheBoxAccepted)
     actor.Frame();
     EXPECT_EQ(actor.currentShape, &cube.collisionSphere);
     EXPECT_EQ(afterSphere.tests, 1);
+}
+
+TEST_F(CollisionWalkTest, ProbeIsDirectionPlusPositionRoundedToFloat)
+{
+    CountingShape afterSphere;
+    world.AppendCollisionShape(&afterSphere);
+
+    world.targetCamera = { { 15.0f, 0.51f, -3.3f }, { 0, 1, 0 }, { 0.3f, 0.7f, -0.7f } };
+    actor.Frame();
+    EXPECT_EQ(afterSphere.tests, 1);
+    EXPECT_EQ(floatsOf(afterSphere.lastPoint), (std::array { 0x1.e9999ap+3f, 0x1.35c29p+0f, -0x1p+2f }));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -168,11 +167,9 @@ TEST_F(CubeTest, WithoutAQuadricItDrawsNothingButStillCollides)
 
 TEST_F(CubeTest, LoadsTheSceneJpegWhenItIsThere)
 {
-    const std::filesystem::path images = std::filesystem::path(GLINTVALE_SOURCE_DIR) / "Resources";
-    if (!std::filesystem::exists(images / "Images" / "4.jpg")) {
-        GTEST_SKIP() << "no scene images in " << images;
+    if (!scratch.linkResources(GLINTVALE_SOURCE_DIR, "4.jpg")) {
+        GTEST_SKIP() << "no Resources/Images/4.jpg in " << GLINTVALE_SOURCE_DIR;
     }
-    std::filesystem::create_directory_symlink(images, scratch.root / "Resources");
     cube.Init();
     EXPECT_NE(cube.texture, 0u);
     EXPECT_TRUE(glIsTexture(cube.texture));

@@ -1,3 +1,4 @@
+#include "EngineFloats.h"
 #include "FeedbackCapture.h"
 #include "GlState.h"
 #include "ScratchDirectory.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -43,12 +43,8 @@ TEST_F(GroundTest, InitFillsTheBoxFromTheExtent)
     EXPECT_EQ(ground.texture, 0u) << "the scratch directory has no images";
     const txcBox& box = ground.collisionBox;
     EXPECT_EQ(box.inverted, 0);
-    EXPECT_EQ(box.min.x, -20.5f);
-    EXPECT_EQ(box.min.y, 0.5f);
-    EXPECT_EQ(box.min.z, -20.5f);
-    EXPECT_EQ(box.max.x, 20.5f);
-    EXPECT_EQ(box.max.y, 30.0f);
-    EXPECT_EQ(box.max.z, 20.5f);
+    EXPECT_EQ(floatsOf(box.min), (std::array { -20.5f, 0.5f, -20.5f }));
+    EXPECT_EQ(floatsOf(box.max), (std::array { 20.5f, 30.0f, 20.5f }));
     EXPECT_EQ(world.collisionTail, &ground.collisionBox);
 }
 
@@ -160,11 +156,9 @@ TEST_F(GroundTest, DrawLeavesTexturingOffAndItsColourAndTextureSet)
 
 TEST_F(GroundTest, LoadsTheSceneBitmapWhenItIsThere)
 {
-    const std::filesystem::path images = std::filesystem::path(GLINTVALE_SOURCE_DIR) / "Resources";
-    if (!std::filesystem::exists(images / "Images" / "1.bmp")) {
-        GTEST_SKIP() << "no scene images in " << images;
+    if (!scratch.linkResources(GLINTVALE_SOURCE_DIR, "1.bmp")) {
+        GTEST_SKIP() << "no Resources/Images/1.bmp in " << GLINTVALE_SOURCE_DIR;
     }
-    std::filesystem::create_directory_symlink(images, scratch.root / "Resources");
     ground.Init();
     EXPECT_NE(ground.texture, 0u);
     EXPECT_TRUE(glIsTexture(ground.texture));

@@ -39,6 +39,18 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // Links <sourceDir>/Resources beside the working directory, where the program reads its
+    // images; false, linking nothing, when the named image is not among them.
+    bool linkResources(const std::filesystem::path& sourceDir, const char* image) const
+    {
+        const std::filesystem::path resources = sourceDir / "Resources";
+        if (!std::filesystem::exists(resources / "Images" / image)) {
+            return false;
+        }
+        std::filesystem::create_directory_symlink(resources, root / "Resources");
+        return true;
+    }
+
     std::filesystem::path root;
 
 private:
