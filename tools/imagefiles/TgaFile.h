@@ -9,7 +9,7 @@ constexpr int tgaColourMapped = 1;
 constexpr int tgaTrueColour = 2;
 constexpr int tgaRunLength = 8;
 
-// The header's fields the loader reads, the first five in the order tests give them most.
+// The header fields the loader reads, the usual ones first: TgaFields {type, depth, width, height}.
 struct TgaFields {
     int imageType = tgaTrueColour;
     int pixelDepth = 24;
