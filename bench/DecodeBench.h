@@ -3,18 +3,26 @@
 // bench/decode-ratios splits into case and decoder.
 #pragma once
 
+#include "ImageBytes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <string>
-#include <vector>
+#include <utility>
 
 class TextureLoader;
 
-using Bytes = std::vector<unsigned char>;
-
 // A case's file, made on first use and kept: a case a filter leaves out never builds it.
 using MakeFile = const Bytes& (*)();
+
+// The MakeFile for the file `build` returns.
+template <Bytes (*build)()>
+const Bytes& madeOnce()
+{
+    static const Bytes file = build();
+    return file;
+}
 
 using Decode = std::function<void(benchmark::State&, const Bytes&)>;
 
@@ -39,3 +47,21 @@ void registerGlintvale(const std::string& caseName, MakeFile file)
 
 // Registers "<caseName>/stb": stb_image on the file, converted as decodeWithStb does.
 void registerStb(const std::string& caseName, MakeFile file, int components);
+
+// Registers our Loader and stb_image on the same file.
+template <class Loader>
+void registerGlintvaleAndStb(const std::string& caseName, MakeFile file, int stbComponents)
+{
+    registerGlintvale<Loader>(caseName, file);
+    registerStb(caseName, file, stbComponents);
+}
+
+// Registers our Loader, stb_image and "<caseName>/<library>", the format's own library
+// decoding with `decode`, on the same file.
+template <class Loader>
+void registerGlintvaleStbAndLibrary(
+    const std::string& caseName, MakeFile file, int stbComponents, const std::string& library, Decode decode)
+{
+    registerGlintvaleAndStb<Loader>(caseName, file, stbComponents);
+    registerDecoder(caseName, library, file, std::move(decode));
+}

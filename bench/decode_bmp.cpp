@@ -2,42 +2,16 @@
 // our loader against stb_image, which reads no run-length bitmaps.
 #include "DecodeBench.h"
 
+#include "BmpFile.h"
 #include "BmpLoader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <initializer_list>
 
 namespace {
 
 constexpr int side = 2048;
-
-void append(Bytes& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
-
-Bytes bitmap(int bitsPerPixel, int compression, const Bytes& palette, const Bytes& pixelData)
-{
-    Bytes file = {'B', 'M'};
-    const auto offset = static_cast<std::uint32_t>(54 + palette.size());
-    append(file, offset + static_cast<std::uint32_t>(pixelData.size()), 4);
-    append(file, 0, 4);
-    append(file, offset, 4);
-    for (const std::uint32_t field : {40u, std::uint32_t{side}, std::uint32_t{side}}) {
-        append(file, field, 4);
-    }
-    append(file, 1, 2);
-    append(file, static_cast<std::uint32_t>(bitsPerPixel), 2);
-    for (const std::uint32_t field : {static_cast<std::uint32_t>(compression), 0u, 2835u, 2835u, 0u, 0u}) {
-        append(file, field, 4);
-    }
-    file.insert(file.end(), palette.begin(), palette.end());
-    file.insert(file.end(), pixelData.begin(), pixelData.end());
-    return file;
-}
 
 // A smooth picture with fine noise: what a photograph asks of an uncompressed decoder.
 unsigned char shade(int x, int y, int channel, unsigned& noise)
@@ -57,90 +31,77 @@ Bytes grey256Palette()
     return palette;
 }
 
-const Bytes& file24()
+// Every pixel's channels in the order given, rows in the order stored.
+Bytes shadedPixels(std::initializer_list<int> channels, unsigned seed)
 {
-    static const Bytes file = [] {
-        Bytes pixels;
-        unsigned noise = 1;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                for (int channel = 2; channel >= 0; --channel) {
-                    pixels.push_back(shade(x, y, channel, noise));
-                }
+    Bytes pixels;
+    unsigned noise = seed;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            for (int channel : channels) {
+                pixels.push_back(shade(x, y, channel, noise));
             }
         }
-        return bitmap(24, 0, {}, pixels);
-    }();
-    return file;
+    }
+    return pixels;
 }
 
-const Bytes& file8()
+Bytes bitmap24()
 {
-    static const Bytes file = [] {
-        Bytes pixels;
-        unsigned noise = 2;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                pixels.push_back(shade(x, y, 0, noise));
-            }
-        }
-        return bitmap(8, 0, grey256Palette(), pixels);
-    }();
-    return file;
+    return bmpFile(BmpHeaderFields {side, side, 24}, {}, shadedPixels({2, 1, 0}, 1)); // blue, green, red
+}
+
+Bytes bitmap8()
+{
+    return bmpFile(BmpHeaderFields {side, side, 8}, grey256Palette(), shadedPixels({0}, 2));
 }
 
 // Flat bands and shapes with a noisy strip in every row, so the stream holds long runs,
 // short runs and absolute runs: what RLE8 is used for.
-const Bytes& fileRle8()
+Bytes bitmapRle8()
 {
-    static const Bytes file = [] {
-        Bytes stream;
-        unsigned noise = 3;
-        for (int y = 0; y < side; ++y) {
-            Bytes row;
-            for (int x = 0; x < side; ++x) {
-                const int band = (x / 97 + y / 61) % 7;
-                const bool inCircle = (x - 1024) * (x - 1024) + (y - 1024) * (y - 1024) < 600 * 600;
-                row.push_back(static_cast<unsigned char>(inCircle ? 200 + band : band * 30));
-            }
-            for (int x = (y * 13) % 1500; x < (y * 13) % 1500 + 300; ++x) {
-                noise = noise * 1664525u + 1013904223u;
-                row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(noise >> 24);
-            }
-            for (int x = 0; x < side;) {
-                const unsigned char value = row[static_cast<std::size_t>(x)];
-                int run = 1;
-                while (x + run < side && run < 255 && row[static_cast<std::size_t>(x + run)] == value) {
-                    ++run;
-                }
-                if (run >= 3 || side - x < 3) {
-                    stream.insert(stream.end(), {static_cast<unsigned char>(run), value});
-                    x += run;
-                    continue;
-                }
-                const int count = std::min({255, side - x, 40});
-                stream.insert(stream.end(), {0, static_cast<unsigned char>(count)});
-                stream.insert(stream.end(), row.begin() + x, row.begin() + x + count);
-                if (count % 2 == 1) {
-                    stream.push_back(0);
-                }
-                x += count;
-            }
-            stream.insert(stream.end(), {0, 0});
+    Bytes stream;
+    unsigned noise = 3;
+    for (int y = 0; y < side; ++y) {
+        Bytes row;
+        for (int x = 0; x < side; ++x) {
+            const int band = (x / 97 + y / 61) % 7;
+            const bool inCircle = (x - 1024) * (x - 1024) + (y - 1024) * (y - 1024) < 600 * 600;
+            row.push_back(static_cast<unsigned char>(inCircle ? 200 + band : band * 30));
         }
-        stream.insert(stream.end(), {0, 1});
-        return bitmap(8, 1, grey256Palette(), stream);
-    }();
-    return file;
+        for (int x = (y * 13) % 1500; x < (y * 13) % 1500 + 300; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(noise >> 24);
+        }
+        for (int x = 0; x < side;) {
+            const unsigned char value = row[static_cast<std::size_t>(x)];
+            int run = 1;
+            while (x + run < side && run < 255 && row[static_cast<std::size_t>(x + run)] == value) {
+                ++run;
+            }
+            if (run >= 3 || side - x < 3) {
+                stream.insert(stream.end(), {static_cast<unsigned char>(run), value});
+                x += run;
+                continue;
+            }
+            const int count = std::min({255, side - x, 40});
+            stream.insert(stream.end(), {0, static_cast<unsigned char>(count)});
+            stream.insert(stream.end(), row.begin() + x, row.begin() + x + count);
+            if (count % 2 == 1) {
+                stream.push_back(0);
+            }
+            x += count;
+        }
+        stream.insert(stream.end(), {0, 0});
+    }
+    stream.insert(stream.end(), {0, 1});
+    return bmpFile(BmpHeaderFields {side, side, 8, bmpRle8}, grey256Palette(), stream);
 }
 
 [[maybe_unused]] const bool registered = [] {
-    registerGlintvale<BmpLoader>("Bmp24", file24);
-    registerStb("Bmp24", file24, 0);
-    registerGlintvale<BmpLoader>("Bmp8", file8);
-    registerStb("Bmp8", file8, 0);
-    registerGlintvale<BmpLoader>("BmpRle8", fileRle8);
-    registerStb("BmpRle8", fileRle8, 0);
+    registerGlintvaleAndStb<BmpLoader>("Bmp24", madeOnce<bitmap24>, 0);
+    registerGlintvaleAndStb<BmpLoader>("Bmp8", madeOnce<bitmap8>, 0);
+    registerGlintvaleAndStb<BmpLoader>("BmpRle8", madeOnce<bitmapRle8>, 0);
     return true;
 }();
 

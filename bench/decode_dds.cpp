@@ -3,86 +3,47 @@
 // so only our loader runs.
 #include "DecodeBench.h"
 
+#include "DdsFile.h"
 #include "DdsLoader.h"
 
-#include <cstdint>
+#include <cstddef>
 
 namespace {
 
 constexpr int side = 2048;
 
-void append32(Bytes& bytes, std::uint32_t value)
+Bytes noise(std::size_t count)
 {
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
-
-// Magic and the 124-byte header with the fields the loader reads.
-Bytes header(std::uint32_t pixelFlags, const char* fourCc, std::uint32_t bitCount, std::uint32_t mipmapCount)
-{
-    Bytes bytes = {'D', 'D', 'S', ' '};
-    append32(bytes, 124);
-    append32(bytes, 0x1007);
-    append32(bytes, side);
-    append32(bytes, side);
-    append32(bytes, 0);
-    append32(bytes, 0);
-    append32(bytes, mipmapCount);
-    bytes.resize(76, 0);
-    append32(bytes, 32);
-    append32(bytes, pixelFlags);
-    bytes.insert(bytes.end(), fourCc, fourCc + 4);
-    append32(bytes, bitCount);
-    for (std::uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) {
-        append32(bytes, mask);
-    }
-    bytes.resize(128, 0);
-    return bytes;
-}
-
-void appendNoise(Bytes& bytes, std::size_t count)
-{
-    unsigned noise = 4242;
+    Bytes bytes;
+    unsigned state = 4242;
     for (std::size_t i = 0; i < count; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        bytes.push_back(static_cast<unsigned char>(noise >> 24));
+        state = state * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<unsigned char>(state >> 24));
     }
+    return bytes;
 }
 
 Bytes dxt5WithMipmaps()
 {
-    Bytes file = header(0x4, "DXT5", 0, 12);
+    dds::Fields fields = dds::compressed("DXT5", side, side);
+    fields.mipmapCount = 12;
     std::size_t chain = 0;
     for (int size = side; size >= 1; size /= 2) {
         chain += static_cast<std::size_t>((size + 3) / 4) * ((size + 3) / 4) * 16;
     }
-    appendNoise(file, chain);
-    return file;
+    return dds::file(fields, noise(chain));
 }
 
 Bytes bgra32()
 {
-    Bytes file = header(0x41, "\0\0\0\0", 32, 0);
-    appendNoise(file, static_cast<std::size_t>(side) * side * 4);
-    return file;
-}
-
-const Bytes& dxt5File()
-{
-    static const Bytes file = dxt5WithMipmaps();
-    return file;
-}
-
-const Bytes& bgra32File()
-{
-    static const Bytes file = bgra32();
-    return file;
+    const dds::Fields fields =
+        dds::uncompressed(side, side, dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    return dds::file(fields, noise(static_cast<std::size_t>(side) * side * 4));
 }
 
 [[maybe_unused]] const bool registered = [] {
-    registerGlintvale<DdsLoader>("DdsDxt5", dxt5File);
-    registerGlintvale<DdsLoader>("DdsBgra32", bgra32File);
+    registerGlintvale<DdsLoader>("DdsDxt5", madeOnce<dxt5WithMipmaps>);
+    registerGlintvale<DdsLoader>("DdsBgra32", madeOnce<bgra32>);
     return true;
 }();
 

@@ -2,13 +2,11 @@
 // loader against stb_image and against libjpeg-turbo called directly into a buffer.
 #include "DecodeBench.h"
 
+#include "JpegDecoder.h"
+#include "JpegEncoder.h"
 #include "JpegLoader.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -35,78 +33,30 @@ Bytes photoLikeRgb()
 Bytes encode(bool subsampled)
 {
     static const Bytes pixels = photoLikeRgb();
-    jpeg_compress_struct compressor;
-    jpeg_error_mgr errors;
-    compressor.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compressor);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&compressor, &buffer, &size);
-    compressor.image_width = side;
-    compressor.image_height = side;
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, 90, TRUE);
-    if (!subsampled) {
-        compressor.comp_info[0].h_samp_factor = 1;
-        compressor.comp_info[0].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&compressor, TRUE);
-    while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(&pixels[static_cast<std::size_t>(compressor.next_scanline) * side * 3]);
-        jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    jpeg_destroy_compress(&compressor);
-    Bytes file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
+    return encodeJpeg(pixels, JpegOptions {side, side, 3, subsampled});
 }
 
-const Bytes& file444()
+Bytes jpeg444()
 {
-    static const Bytes file = encode(false);
-    return file;
+    return encode(false);
 }
 
-const Bytes& file420()
+Bytes jpeg420()
 {
-    static const Bytes file = encode(true);
-    return file;
+    return encode(true);
 }
 
 void libjpeg(benchmark::State& state, const Bytes& file)
 {
     for (auto _ : state) {
-        jpeg_decompress_struct decompressor;
-        jpeg_error_mgr errors;
-        decompressor.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&decompressor);
-        jpeg_mem_src(&decompressor, file.data(), file.size());
-        jpeg_read_header(&decompressor, TRUE);
-        decompressor.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&decompressor);
-        const std::size_t stride = static_cast<std::size_t>(decompressor.output_width) * 3;
-        unsigned char* pixels = static_cast<unsigned char*>(std::malloc(stride * decompressor.output_height));
-        while (decompressor.output_scanline < decompressor.output_height) {
-            JSAMPROW row = pixels + decompressor.output_scanline * stride;
-            jpeg_read_scanlines(&decompressor, &row, 1);
-        }
-        jpeg_finish_decompress(&decompressor);
-        jpeg_destroy_decompress(&decompressor);
-        benchmark::DoNotOptimize(pixels);
-        std::free(pixels);
+        const JpegSamples picture = decodeJpeg(file);
+        benchmark::DoNotOptimize(picture.samples.get());
     }
 }
 
 [[maybe_unused]] const bool registered = [] {
-    registerGlintvale<JpegLoader>("Jpeg444", file444);
-    registerStb("Jpeg444", file444, 3);
-    registerDecoder("Jpeg444", "libjpeg", file444, libjpeg);
-    registerGlintvale<JpegLoader>("Jpeg420", file420);
-    registerStb("Jpeg420", file420, 3);
-    registerDecoder("Jpeg420", "libjpeg", file420, libjpeg);
+    registerGlintvaleStbAndLibrary<JpegLoader>("Jpeg444", madeOnce<jpeg444>, 3, "libjpeg", libjpeg);
+    registerGlintvaleStbAndLibrary<JpegLoader>("Jpeg420", madeOnce<jpeg420>, 3, "libjpeg", libjpeg);
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // run-length encoded: our loader against stb_image.
 #include "DecodeBench.h"
 
+#include "TgaFile.h"
 #include "TgaLoader.h"
 
 #include <cmath>
@@ -9,12 +10,6 @@
 namespace {
 
 constexpr int side = 2048;
-
-Bytes header(int imageType, int depth)
-{
-    return {0, 0, static_cast<unsigned char>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0, side & 0xFF, side >> 8,
-        side & 0xFF, side >> 8, static_cast<unsigned char>(depth), 0};
-}
 
 // Blue, green, red(, alpha) of one pixel: smooth shapes, with noise in every fourth band of
 // rows, so stored pixels hold both long runs and stretches without repeats.
@@ -30,28 +25,28 @@ void storePixel(Bytes& out, int x, int y, int bytesPerPixel, unsigned& noise)
     }
 }
 
-Bytes uncompressed24()
-{
-    Bytes file = header(2, 24);
-    unsigned noise = 99;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            storePixel(file, x, y, 3, noise);
-        }
-    }
-    return file;
-}
-
-// Run packets for repeats, raw packets for the rest, across row ends as writers do.
-Bytes runLength32()
+// Every pixel of the picture, bottom row first as stored.
+Bytes storedPixels(int bytesPerPixel)
 {
     Bytes pixels;
     unsigned noise = 99;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            storePixel(pixels, x, y, 4, noise);
+            storePixel(pixels, x, y, bytesPerPixel, noise);
         }
     }
+    return pixels;
+}
+
+Bytes uncompressed24()
+{
+    return tgaFile(TgaFields {tgaTrueColour, 24, side, side}, storedPixels(3));
+}
+
+// Run packets for repeats, raw packets for the rest, across row ends as writers do.
+Bytes runLength32()
+{
+    const Bytes pixels = storedPixels(4);
     const auto same = [&pixels](std::size_t first, std::size_t second) {
         for (int c = 0; c < 4; ++c) {
             if (pixels[first * 4 + c] != pixels[second * 4 + c]) {
@@ -60,7 +55,7 @@ Bytes runLength32()
         }
         return true;
     };
-    Bytes file = header(10, 32);
+    Bytes packets;
     const std::size_t count = static_cast<std::size_t>(side) * side;
     std::size_t i = 0;
     while (i < count) {
@@ -69,8 +64,8 @@ Bytes runLength32()
             ++run;
         }
         if (run > 1) {
-            file.push_back(static_cast<unsigned char>(0x80 | (run - 1)));
-            file.insert(file.end(), pixels.begin() + static_cast<long>(i * 4), pixels.begin() + static_cast<long>(i * 4 + 4));
+            packets.push_back(static_cast<unsigned char>(0x80 | (run - 1)));
+            packets.insert(packets.end(), pixels.begin() + static_cast<long>(i * 4), pixels.begin() + static_cast<long>(i * 4 + 4));
             i += run;
             continue;
         }
@@ -78,30 +73,16 @@ Bytes runLength32()
         while (i + raw < count && raw < 128 && (i + raw + 1 >= count || !same(i + raw, i + raw + 1))) {
             ++raw;
         }
-        file.push_back(static_cast<unsigned char>(raw - 1));
-        file.insert(file.end(), pixels.begin() + static_cast<long>(i * 4), pixels.begin() + static_cast<long>((i + raw) * 4));
+        packets.push_back(static_cast<unsigned char>(raw - 1));
+        packets.insert(packets.end(), pixels.begin() + static_cast<long>(i * 4), pixels.begin() + static_cast<long>((i + raw) * 4));
         i += raw;
     }
-    return file;
-}
-
-const Bytes& tga24File()
-{
-    static const Bytes file = uncompressed24();
-    return file;
-}
-
-const Bytes& tgaRle32File()
-{
-    static const Bytes file = runLength32();
-    return file;
+    return tgaFile(TgaFields {tgaTrueColour + tgaRunLength, 32, side, side}, packets);
 }
 
 [[maybe_unused]] const bool registered = [] {
-    registerGlintvale<TgaLoader>("Tga24", tga24File);
-    registerStb("Tga24", tga24File, 0);
-    registerGlintvale<TgaLoader>("TgaRle32", tgaRle32File);
-    registerStb("TgaRle32", tgaRle32File, 0);
+    registerGlintvaleAndStb<TgaLoader>("Tga24", madeOnce<uncompressed24>, 0);
+    registerGlintvaleAndStb<TgaLoader>("TgaRle32", madeOnce<runLength32>, 0);
     return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "FileData.h"
 #include "ImageSize.h"
 #include "LoadFailure.h"
+#include "PngMemorySource.h"
 #include "SourcePixel.h"
 #include "Texture.h"
 
@@ -16,28 +17,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace {
 
 constexpr std::size_t signatureSize = 8;
-
-struct PngMemorySource {
-    const unsigned char* next;
-    std::size_t remaining;
-};
-
-void readFromMemory(png_structp png, png_bytep destination, png_size_t count)
-{
-    PngMemorySource* source = static_cast<PngMemorySource*>(png_get_io_ptr(png));
-    if (source->remaining < count) {
-        png_error(png, "Read error");
-    }
-    std::memcpy(destination, source->next, count);
-    source->next += count;
-    source->remaining -= count;
-}
 
 // libpng's own words become the load's reason; printed as the library's default handler would.
 [[noreturn]] void recordErrorAndJump(png_structp png, png_const_charp message)
@@ -190,7 +174,7 @@ Texture* PngLoader::load(FileData* file)
     Texture* texture = nullptr;
     if (info != nullptr && endInfo != nullptr) {
         PngMemorySource source { file->current(), available };
-        png_set_read_fn(png, &source, readFromMemory);
+        png_set_read_fn(png, &source, readPngFromMemory);
         // The chunk checksums still guard the data; zlib's second checksum over the whole
         // inflated stream costs about a tenth of the decode.
         png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);

@@ -1,13 +1,13 @@
 // make-scene-images: paints the demo scene's two images procedurally and deterministically,
 // the tileable ground "1.bmp" and the sphere-mapped sky "4.jpg", into the given directory.
+#include "BmpFile.h"
+#include "JpegEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -187,96 +187,42 @@ void directionSeenAt(double s, double t, double& x, double& y, double& z)
     z = 1 - 2 * nz * nz;
 }
 
-void putU16(std::vector<std::uint8_t>& out, unsigned value)
-{
-    out.push_back(value & 0xFF);
-    out.push_back((value >> 8) & 0xFF);
-}
-
-void putU32(std::vector<std::uint8_t>& out, unsigned value)
-{
-    putU16(out, value & 0xFFFF);
-    putU16(out, value >> 16);
-}
-
 bool writeGround(const std::string& path)
 {
     constexpr int size = 256;
-    constexpr unsigned pixelBytes = size * size * 3;
-    std::vector<std::uint8_t> file;
-    file.push_back('B');
-    file.push_back('M');
-    putU32(file, 14 + 40 + pixelBytes);
-    putU32(file, 0);
-    putU32(file, 14 + 40);
-    putU32(file, 40);
-    putU32(file, size);
-    putU32(file, size);
-    putU16(file, 1);
-    putU16(file, 24);
-    putU32(file, 0);
-    putU32(file, pixelBytes);
-    putU32(file, 2835);
-    putU32(file, 2835);
-    putU32(file, 0);
-    putU32(file, 0);
+    Bytes pixels;
     // Rows bottom-up, pixels blue, green, red; 768 bytes per row needs no padding.
     for (int row = size - 1; row >= 0; --row) {
         for (int column = 0; column < size; ++column) {
             const Color color = groundColor((column + 0.5) / size, (row + 0.5) / size);
-            file.push_back(toByte(color.blue));
-            file.push_back(toByte(color.green));
-            file.push_back(toByte(color.red));
+            pixels.push_back(toByte(color.blue));
+            pixels.push_back(toByte(color.green));
+            pixels.push_back(toByte(color.red));
         }
     }
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && written;
+    return writeFile(path, bmpFile(BmpHeaderFields {size, size}, {}, pixels));
 }
 
 bool writeSky(const std::string& path)
 {
     constexpr int size = 512;
-    std::vector<std::uint8_t> pixels(size * size * 3);
+    Bytes pixels(size * size * 3);
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             double x, y, z;
             // Row 0 is the top of the picture, where t is 1.
             directionSeenAt((column + 0.5) / size, 1 - (row + 0.5) / size, x, y, z);
             const Color color = skyColor(x, y, z);
-            std::uint8_t* pixel = &pixels[(row * size + column) * 3];
+            unsigned char* pixel = &pixels[(row * size + column) * 3];
             pixel[0] = toByte(color.red);
             pixel[1] = toByte(color.green);
             pixel[2] = toByte(color.blue);
         }
     }
-
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    jpeg_compress_struct compressor;
-    jpeg_error_mgr errors;
-    compressor.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compressor);
-    jpeg_stdio_dest(&compressor, out);
-    compressor.image_width = size;
-    compressor.image_height = size;
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, 92, TRUE);
-    jpeg_start_compress(&compressor, TRUE);
-    while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = &pixels[compressor.next_scanline * size * 3];
-        jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    jpeg_destroy_compress(&compressor);
-    return std::fclose(out) == 0;
+    JpegOptions options {size, size, 3};
+    options.subsampled = true;
+    options.quality = 92;
+    return writeFile(path, encodeJpeg(pixels, options));
 }
 
 } // namespace

@@ -28,6 +28,27 @@ std::array<float, 4> readMaterial4(GLenum face, GLenum parameter)
     return values;
 }
 
+GLint readInteger(GLenum parameter)
+{
+    GLint value = -1;
+    glGetIntegerv(parameter, &value);
+    return value;
+}
+
+GLint readTextureParameter(GLenum parameter, GLenum target)
+{
+    GLint value = -1;
+    glGetTexParameteriv(target, parameter, &value);
+    return value;
+}
+
+GLint readTextureLevelParameter(GLint level, GLenum parameter, GLenum target)
+{
+    GLint value = -1;
+    glGetTexLevelParameteriv(target, level, parameter, &value);
+    return value;
+}
+
 std::vector<GLenum> drainGlErrors()
 {
     std::vector<GLenum> errors;

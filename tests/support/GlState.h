@@ -12,6 +12,11 @@ Matrix4 readMatrix(GLenum which); // GL_MODELVIEW_MATRIX or GL_PROJECTION_MATRIX
 std::array<float, 4> readFloat4(GLenum parameter);
 std::array<float, 4> readLight4(GLenum light, GLenum parameter);
 std::array<float, 4> readMaterial4(GLenum face, GLenum parameter);
+GLint readInteger(GLenum parameter);
+
+// Of the texture bound to `target`, and of one of its levels; -1 where OpenGL gives nothing.
+GLint readTextureParameter(GLenum parameter, GLenum target = GL_TEXTURE_2D);
+GLint readTextureLevelParameter(GLint level, GLenum parameter, GLenum target = GL_TEXTURE_2D);
 
 // Every pending error code, oldest first; leaves none pending.
 std::vector<GLenum> drainGlErrors();

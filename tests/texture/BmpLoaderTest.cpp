@@ -1,6 +1,7 @@
 // BmpLoader on small bitmaps built byte by byte: every depth, both run-length codings, the
 // row order, and the files it must refuse.
-#include "BmpBytes.h"
+#include "BmpFile.h"
+#include "LoaderTestBytes.h"
 
 #include "BmpLoader.h"
 #include "Texture.h"
@@ -22,24 +23,14 @@ Bytes entry(int i)
 
 const Bytes black = {0, 0, 0};
 
-BmpHeaderFields fields(int width, int height, int bitsPerPixel, int compression = 0)
-{
-    BmpHeaderFields f;
-    f.width = width;
-    f.height = height;
-    f.bitsPerPixel = static_cast<std::uint16_t>(bitsPerPixel);
-    f.compression = static_cast<std::uint32_t>(compression);
-    return f;
-}
-
 std::unique_ptr<Texture> decodeRle8(int width, int height, const Bytes& stream)
 {
-    return decode(bmpFile(fields(width, height, 8, 1), countingPalette(256), stream));
+    return decode(bmpFile(BmpHeaderFields{width, height, 8, bmpRle8}, countingPalette(256), stream));
 }
 
 std::unique_ptr<Texture> decodeRle4(int width, int height, const Bytes& stream)
 {
-    return decode(bmpFile(fields(width, height, 4, 2), countingPalette(16), stream));
+    return decode(bmpFile(BmpHeaderFields{width, height, 4, bmpRle4}, countingPalette(16), stream));
 }
 
 } // namespace
@@ -50,7 +41,7 @@ TEST(BmpLoader, TwentyFourBitRowsArePaddedAndTheFirstFileRowIsRowZero)
         /* file row 0 */ 1, 2, 3, 4, 5, 6, 7, 8, 9, /* padding */ 0xEE, 0xEE, 0xEE,
         /* file row 1 */ 11, 12, 13, 14, 15, 16, 17, 18, 19, /* padding */ 0xEE, 0xEE, 0xEE,
     };
-    const auto texture = decode(bmpFile(fields(3, 2, 24), {}, pixels));
+    const auto texture = decode(bmpFile(BmpHeaderFields{3, 2, 24}, {}, pixels));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, 3);
     EXPECT_EQ(texture->height, 2);
@@ -62,7 +53,7 @@ TEST(BmpLoader, TwentyFourBitRowsArePaddedAndTheFirstFileRowIsRowZero)
 
 TEST(BmpLoader, ThirtyTwoBitKeepsTheFourthByteAsAlpha)
 {
-    const auto texture = decode(bmpFile(fields(2, 1, 32), {}, {1, 2, 3, 4, 5, 6, 7, 8}));
+    const auto texture = decode(bmpFile(BmpHeaderFields{2, 1, 32}, {}, {1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 4);
     EXPECT_EQ(texture->format, GL_RGBA);
@@ -72,7 +63,7 @@ TEST(BmpLoader, ThirtyTwoBitKeepsTheFourthByteAsAlpha)
 TEST(BmpLoader, OneBitUsesItsPaletteNotBlackAndWhite)
 {
     // Width 9: two bytes of bits and two of padding per row.
-    const auto texture = decode(bmpFile(fields(9, 1, 1), countingPalette(2), {0b10100000, 0b10000000, 0xFF, 0xFF}));
+    const auto texture = decode(bmpFile(BmpHeaderFields{9, 1, 1}, countingPalette(2), {0b10100000, 0b10000000, 0xFF, 0xFF}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(textureRow(*texture, 0),
         join({entry(1), entry(0), entry(1), entry(0), entry(0), entry(0), entry(0), entry(0), entry(1)}));
@@ -81,28 +72,28 @@ TEST(BmpLoader, OneBitUsesItsPaletteNotBlackAndWhite)
 TEST(BmpLoader, TwoBitIsDecodedHighestBitsFirst)
 {
     // Width 5: indices 0 1 2 3 | 2, then three bytes of padding.
-    const auto texture = decode(bmpFile(fields(5, 1, 2), countingPalette(4), {0b00011011, 0b10000000, 0, 0}));
+    const auto texture = decode(bmpFile(BmpHeaderFields{5, 1, 2}, countingPalette(4), {0b00011011, 0b10000000, 0, 0}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(textureRow(*texture, 0), join({entry(0), entry(1), entry(2), entry(3), entry(2)}));
 }
 
 TEST(BmpLoader, FourBitOddWidthIgnoresTheLastLowNibble)
 {
-    const auto texture = decode(bmpFile(fields(3, 1, 4), countingPalette(16), {0x12, 0x3F, 0xEE, 0xEE}));
+    const auto texture = decode(bmpFile(BmpHeaderFields{3, 1, 4}, countingPalette(16), {0x12, 0x3F, 0xEE, 0xEE}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(textureRow(*texture, 0), join({entry(1), entry(2), entry(3)}));
 }
 
 TEST(BmpLoader, EightBitIndexesTheWholePalette)
 {
-    const auto texture = decode(bmpFile(fields(3, 1, 8), countingPalette(256), {0, 255, 7, 0xEE}));
+    const auto texture = decode(bmpFile(BmpHeaderFields{3, 1, 8}, countingPalette(256), {0, 255, 7, 0xEE}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(textureRow(*texture, 0), join({entry(0), entry(255), entry(7)}));
 }
 
 TEST(BmpLoader, ShortPaletteFromColoursUsedGivesBlackPastItsEnd)
 {
-    BmpHeaderFields f = fields(2, 1, 8);
+    BmpHeaderFields f{2, 1, 8};
     f.coloursUsed = 2;
     const auto texture = decode(bmpFile(f, countingPalette(2), {1, 2, 0, 0}));
     ASSERT_NE(texture, nullptr);
@@ -112,7 +103,7 @@ TEST(BmpLoader, ShortPaletteFromColoursUsedGivesBlackPastItsEnd)
 TEST(BmpLoader, NegativeHeightIsTopDownSoRowZeroStaysTheBottom)
 {
     const Bytes pixels = {/* top */ 1, 2, 3, 0, /* bottom */ 4, 5, 6, 0};
-    const auto texture = decode(bmpFile(fields(1, -2, 24), {}, pixels));
+    const auto texture = decode(bmpFile(BmpHeaderFields{1, -2, 24}, {}, pixels));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->height, 2);
     EXPECT_EQ(textureRow(*texture, 0), (Bytes{6, 5, 4}));
@@ -121,7 +112,7 @@ TEST(BmpLoader, NegativeHeightIsTopDownSoRowZeroStaysTheBottom)
 
 TEST(BmpLoader, LargestAcceptedWidthDecodes)
 {
-    const auto texture = decode(bmpFile(fields(16384, 1, 8), countingPalette(256), Bytes(16384, 9)));
+    const auto texture = decode(bmpFile(BmpHeaderFields{16384, 1, 8}, countingPalette(256), Bytes(16384, 9)));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(textureRow(*texture, 0).size(), 16384u * 3);
     EXPECT_EQ(Bytes(texture->pixels + 3 * 16383, texture->pixels + 3 * 16384), entry(9));
@@ -134,7 +125,7 @@ TEST(BmpLoader, RefusesHeadersOutsideItsRules)
         BmpHeaderFields fields;
     };
     auto with = [](auto change) {
-        BmpHeaderFields f = fields(1, 1, 24);
+        BmpHeaderFields f{1, 1, 24};
         change(f);
         return f;
     };
@@ -162,15 +153,15 @@ TEST(BmpLoader, RefusesHeadersOutsideItsRules)
     for (const Case& c : cases) {
         EXPECT_EQ(decode(bmpFile(c.fields, countingPalette(256), plenty)), nullptr) << c.what;
     }
-    Bytes wrongSignature = bmpFile(fields(1, 1, 24), {}, {1, 2, 3, 0});
+    Bytes wrongSignature = bmpFile(BmpHeaderFields{1, 1, 24}, {}, {1, 2, 3, 0});
     wrongSignature[1] = 'A';
     EXPECT_EQ(decode(wrongSignature), nullptr) << "signature BA";
 }
 
 TEST(BmpLoader, RefusesFilesCutShortAnywhere)
 {
-    const Bytes paletted = bmpFile(fields(3, 2, 8), countingPalette(256), {1, 2, 3, 0, 4, 5, 6, 0});
-    const Bytes trueColour = bmpFile(fields(1, 1, 24), {}, {1, 2, 3, 0});
+    const Bytes paletted = bmpFile(BmpHeaderFields{3, 2, 8}, countingPalette(256), {1, 2, 3, 0, 4, 5, 6, 0});
+    const Bytes trueColour = bmpFile(BmpHeaderFields{1, 1, 24}, {}, {1, 2, 3, 0});
     struct Case {
         const char* what;
         const Bytes& file;
@@ -195,12 +186,12 @@ TEST(BmpLoader, RefusesFilesCutShortAnywhere)
     }
     EXPECT_NE(decode(paletted), nullptr);
     EXPECT_NE(decode(trueColour), nullptr);
-    EXPECT_EQ(decode(bmpFile(fields(16384, 16384, 32), {}, {1, 2, 3, 4})), nullptr) << "1 GiB header, 4 bytes of data";
+    EXPECT_EQ(decode(bmpFile(BmpHeaderFields{16384, 16384, 32}, {}, {1, 2, 3, 4})), nullptr) << "1 GiB header, 4 bytes of data";
 }
 
 TEST(BmpLoader, PixelDataOffsetPastTheEndFails)
 {
-    Bytes file = bmpFile(fields(1, 1, 24), {}, {1, 2, 3, 0});
+    Bytes file = bmpFile(BmpHeaderFields{1, 1, 24}, {}, {1, 2, 3, 0});
     file[10] = 0xFF;
     file[11] = 0xFF;
     EXPECT_EQ(decode(file), nullptr);

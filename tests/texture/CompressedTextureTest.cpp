@@ -1,7 +1,8 @@
 // CompressedTexture: level arithmetic, and uploads into a real OpenGL context read back level
 // by level. Mesa decodes the S3TC blocks; the library's own block decoder, which the image
 // tool uses, must agree with it on every texel.
-#include "DdsBytes.h"
+#include "DdsFile.h"
+#include "LoaderTestBytes.h"
 #include "GlState.h"
 
 #include "CompressedTexture.h"
@@ -34,23 +35,9 @@ Bytes decodedLevel(int format, int width, int height, const unsigned char* block
 
 // ---- OpenGL read-back
 
-int levelParameter(int level, GLenum parameter)
-{
-    GLint value = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, parameter, &value);
-    return value;
-}
-
-int textureParameter(GLenum parameter)
-{
-    GLint value = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
-    return value;
-}
-
 Bytes readLevel(int level)
 {
-    Bytes rgba(static_cast<std::size_t>(levelParameter(level, GL_TEXTURE_WIDTH) * levelParameter(level, GL_TEXTURE_HEIGHT) * 4));
+    Bytes rgba(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_WIDTH) * readTextureLevelParameter(level, GL_TEXTURE_HEIGHT) * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
@@ -58,7 +45,7 @@ Bytes readLevel(int level)
 
 Bytes readCompressedLevel(int level)
 {
-    Bytes blocks(static_cast<std::size_t>(levelParameter(level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE)));
+    Bytes blocks(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE)));
     glGetCompressedTexImage(GL_TEXTURE_2D, level, blocks.data());
     return blocks;
 }
@@ -189,12 +176,12 @@ TEST_F(CompressedUpload, EveryLevelIsSentFromItsOffset)
     EXPECT_TRUE(texture->upload(GL_TEXTURE_2D, true));
     for (int level = 0; level < 3; ++level) {
         SCOPED_TRACE(level);
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), 4 >> level);
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), 4 >> level);
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_INTERNAL_FORMAT), rgbDxt1);
+        EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_WIDTH), 4 >> level);
+        EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_HEIGHT), 4 >> level);
+        EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_INTERNAL_FORMAT), rgbDxt1);
         EXPECT_EQ(readCompressedLevel(level), Bytes(texture->pixels + 8 * level, texture->pixels + 8 * level + 8));
     }
-    EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 2);
+    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 2);
     EXPECT_TRUE(drainGlErrors().empty());
 }
 
@@ -202,9 +189,9 @@ TEST_F(CompressedUpload, WithoutMipmapsOnlyLevelZeroIsSent)
 {
     const auto texture = filledTexture(4, 4, rgbDxt1, 3, 24);
     texture->upload(GL_TEXTURE_2D, false);
-    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 4);
-    EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 0);
-    EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 1000);
+    EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(readTextureLevelParameter(1, GL_TEXTURE_WIDTH), 0);
+    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 1000);
     EXPECT_TRUE(drainGlErrors().empty());
 }
 
@@ -226,9 +213,9 @@ TEST_F(CompressedUpload, LevelsStopAtTheBufferEndAndAtOneByOne)
         glBindTexture(GL_TEXTURE_2D, fresh);
         filledTexture(4, 4, rgbDxt1, test.levels, test.dataSize)->upload(GL_TEXTURE_2D, true);
         for (int level = 0; level < 4; ++level) {
-            EXPECT_EQ(levelParameter(level, GL_TEXTURE_WIDTH) != 0, level < test.levelsSent) << "level " << level;
+            EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_WIDTH) != 0, level < test.levelsSent) << "level " << level;
         }
-        EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), test.levelsSent > 0 ? test.levelsSent - 1 : 1000);
+        EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), test.levelsSent > 0 ? test.levelsSent - 1 : 1000);
         EXPECT_TRUE(drainGlErrors().empty());
         glDeleteTextures(1, &fresh);
     }
@@ -264,7 +251,9 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
             }
             dds::Fields fields = dds::compressed(kind.fourCc, static_cast<std::uint32_t>(size.width),
                 static_cast<std::uint32_t>(size.height));
-            fields.pixelFlags |= kind.alphaFlag ? dds::alphaPixels : 0;
+            if (kind.alphaFlag) {
+                fields.pixelFlags |= dds::alphaPixels;
+            }
             fields.mipmapCount = static_cast<std::uint32_t>(size.levels);
             const Bytes file = dds::file(fields, blocks);
             const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(file);
@@ -278,8 +267,8 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
                 SCOPED_TRACE(level);
                 const int width = std::max(size.width >> level, 1);
                 const int height = std::max(size.height >> level, 1);
-                ASSERT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), width);
-                ASSERT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), height);
+                ASSERT_EQ(readTextureLevelParameter(level, GL_TEXTURE_WIDTH), width);
+                ASSERT_EQ(readTextureLevelParameter(level, GL_TEXTURE_HEIGHT), height);
                 const Bytes expected = decodedLevel(kind.format, width, height, blocks.data() + offset);
                 const int difference = largestDifference(readLevel(level), expected);
                 EXPECT_LE(difference, 1);
@@ -287,7 +276,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
                 ++levelsCompared;
                 offset += CompressedTexture::levelSize(kind.format, width, height);
             }
-            EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
+            EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
         }
     }
     std::printf("compared %d S3TC levels with our block decoder; largest channel difference %d\n",
@@ -299,22 +288,15 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
 TEST_F(CompressedUpload, SingleLevelFileSamplesUnderTheMipmappedFilter)
 {
     const Bytes redBlock = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-    Bytes blocks;
-    for (int i = 0; i < 4; ++i) {
-        blocks.insert(blocks.end(), redBlock.begin(), redBlock.end());
-    }
+    const Bytes blocks = join({redBlock, redBlock, redBlock, redBlock});
     const std::string path = testing::TempDir() + "glintvale-single-level.dds";
-    const Bytes file = dds::file(dds::compressed("DXT1", 8, 8), blocks);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(file.data(), 1, file.size(), out);
-    std::fclose(out);
+    ASSERT_TRUE(writeFile(path, dds::file(dds::compressed("DXT1", 8, 8), blocks)));
 
     const GLuint texture = createTexture2D(path.c_str());
     std::remove(path.c_str());
     ASSERT_NE(texture, 0u);
-    EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 0);
+    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 0);
 
     // Green shows through only where texturing is off, as it is for an incomplete texture.
     glEnable(GL_TEXTURE_2D);

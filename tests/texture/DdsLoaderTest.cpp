@@ -2,7 +2,8 @@
 // uncompressed layout, and the files it must refuse. Uncompressed pictures are compared with
 // reference decoders in test_dds_reference.py; S3TC blocks are decoded by OpenGL in
 // CompressedTextureTest.
-#include "DdsBytes.h"
+#include "DdsFile.h"
+#include "LoaderTestBytes.h"
 
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
@@ -11,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,7 +53,9 @@ TEST(DdsLoader, CompressedHeaderGivesFormatBufferSizeAndLevels)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         dds::Fields fields = dds::compressed(test.fourCc, test.width, test.height);
-        fields.pixelFlags |= test.alphaFlag ? dds::alphaPixels : 0;
+        if (test.alphaFlag) {
+            fields.pixelFlags |= dds::alphaPixels;
+        }
         fields.pitchOrLinearSize = test.linearSize;
         fields.mipmapCount = test.mipmapCount;
         const auto texture = decode(dds::file(fields, counting(test.bytesInFile)));
@@ -126,45 +129,39 @@ TEST(DdsLoader, FilesOfOtherKindsOrSizesAreRefused)
 
 TEST(DdsLoader, FilesWithoutDataAreRefusedAndShortDataIsBlack)
 {
-    struct Slice {
-        const char* name;
-        std::size_t length;
-        bool loads;
-    };
-    const Slice slices[] = {
+    const std::vector<Slice> slices = {
         {"nothing", 0, false},
         {"the magic only", 4, false},
-        {"all but the last header byte", 127, false},
-        {"the header only", 128, false},
-        {"one byte of data", 128 + 1, true},
-        {"all but the last byte", 128 + 15, true},
+        {"all but the last header byte", dds::dataOffset - 1, false},
+        {"the header only", dds::dataOffset, false},
+        {"one byte of data", dds::dataOffset + 1, true},
+        {"all but the last byte", dds::dataOffset + 15, true},
     };
     const Bytes compressedFile = dds::file(dds::compressed("DXT1", 4, 8), counting(16));
     const Bytes uncompressedFile =
         dds::file(dds::uncompressed(2, 2, dds::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), counting(16));
-    for (const Bytes* file : {&compressedFile, &uncompressedFile}) {
-        const bool compressed = file == &compressedFile;
-        for (const Slice& slice : slices) {
-            SCOPED_TRACE(std::string(slice.name) + (compressed ? ", DXT1" : ", 32-bit"));
-            const auto texture = decode(Bytes(file->begin(), file->begin() + static_cast<long>(slice.length)));
-            ASSERT_EQ(texture != nullptr, slice.loads);
-            if (texture == nullptr) {
-                continue;
-            }
-            const Bytes held(file->begin() + 128, file->begin() + static_cast<long>(slice.length));
-            if (compressed) {
-                const int size = static_cast<const CompressedTexture&>(*texture).dataSize;
-                Bytes expected = held;
-                expected.resize(static_cast<std::size_t>(size), 0);
-                EXPECT_EQ(Bytes(texture->pixels, texture->pixels + size), expected);
-            } else if (held.size() < 4) {
-                EXPECT_EQ(textureRow(*texture, 0), Bytes(6, 0));
-                EXPECT_EQ(textureRow(*texture, 1), Bytes(6, 0));
+
+    {
+        SCOPED_TRACE("DXT1");
+        expectSlicesLoad<DdsLoader>(compressedFile, slices, [&](const Texture& texture, std::size_t length) {
+            const int size = static_cast<const CompressedTexture&>(texture).dataSize;
+            Bytes expected(compressedFile.begin() + dds::dataOffset, compressedFile.begin() + static_cast<long>(length));
+            expected.resize(static_cast<std::size_t>(size), 0);
+            EXPECT_EQ(Bytes(texture.pixels, texture.pixels + size), expected);
+        });
+    }
+    {
+        SCOPED_TRACE("32-bit");
+        expectSlicesLoad<DdsLoader>(uncompressedFile, slices, [&](const Texture& texture, std::size_t length) {
+            const Bytes held(uncompressedFile.begin() + dds::dataOffset, uncompressedFile.begin() + static_cast<long>(length));
+            if (held.size() < 4) {
+                EXPECT_EQ(textureRow(texture, 0), Bytes(6, 0));
+                EXPECT_EQ(textureRow(texture, 1), Bytes(6, 0));
             } else {
                 // Only whole pixels are decoded: the last one lacks a byte and stays black.
-                EXPECT_EQ(textureRow(*texture, 1), (Bytes {held[10], held[9], held[8], 0, 0, 0}));
+                EXPECT_EQ(textureRow(texture, 1), (Bytes {held[10], held[9], held[8], 0, 0, 0}));
             }
-        }
+        });
     }
 }
 

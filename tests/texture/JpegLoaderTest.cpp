@@ -1,6 +1,7 @@
 // JpegLoader on files that libjpeg encodes in memory: decoded pictures against libjpeg's own
 // decode, truncated and malformed data, and the size rule.
 #include "EncodedImages.h"
+#include "JpegDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,18 @@ Bytes sampleJpeg(const JpegOptions& options)
 // byte for byte, greyscale files as three equal bytes per pixel.
 void expectSameAsLibrary(const Texture& texture, const Bytes& file)
 {
-    int components = 0;
-    const Bytes reference = decodeJpegDirectly(file, components);
+    const JpegSamples reference = decodeJpeg(file);
+    const int components = reference.components;
     ASSERT_EQ(texture.components, 3);
-    ASSERT_EQ(reference.size(), static_cast<std::size_t>(texture.width) * texture.height * components);
+    ASSERT_EQ(reference.width, texture.width);
+    ASSERT_EQ(reference.height, texture.height);
+    ASSERT_TRUE(components == 1 || components == 3) << components;
     for (int y = 0; y < texture.height; ++y) {
         const Bytes row = textureRow(texture, texture.height - 1 - y);
         for (int x = 0; x < texture.width; ++x) {
             for (int c = 0; c < 3; ++c) {
                 const std::size_t source = (static_cast<std::size_t>(y) * texture.width + x) * components;
-                ASSERT_EQ(row[x * 3 + c], reference[source + (components == 1 ? 0 : c)])
+                ASSERT_EQ(row[x * 3 + c], reference.samples[source + (components == 1 ? 0 : c)])
                     << "picture row " << y << ", column " << x << ", channel " << c;
             }
         }
@@ -75,28 +78,16 @@ TEST_P(JpegKinds, DecodesAsTheLibraryDoesWithTheTopRowLast)
     expectSameAsLibrary(*texture, file);
 }
 
-JpegOptions options(int width, int height, int components, bool subsampled, bool progressive, int restartInterval)
-{
-    JpegOptions result;
-    result.width = width;
-    result.height = height;
-    result.components = components;
-    result.subsampled = subsampled;
-    result.progressive = progressive;
-    result.restartInterval = restartInterval;
-    return result;
-}
-
 INSTANTIATE_TEST_SUITE_P(Files, JpegKinds,
-    testing::Values(JpegCase { "Colour2x3", options(2, 3, 3, false, false, 0) },
-        JpegCase { "Colour444Odd", options(37, 19, 3, false, false, 0) },
-        JpegCase { "Colour420Odd", options(37, 19, 3, true, false, 0) },
-        JpegCase { "Grey", options(33, 17, 1, false, false, 0) },
-        JpegCase { "ProgressiveColour", options(40, 24, 3, true, true, 0) },
-        JpegCase { "ProgressiveGrey", options(21, 30, 1, false, true, 0) },
-        JpegCase { "RestartEveryMcu", options(50, 20, 3, true, false, 1) },
-        JpegCase { "RestartProgressive", options(50, 20, 3, false, true, 3) },
-        JpegCase { "OnePixel", options(1, 1, 3, false, false, 0) }),
+    testing::Values(JpegCase { "Colour2x3", JpegOptions{2, 3, 3, false, false, 0} },
+        JpegCase { "Colour444Odd", JpegOptions{37, 19, 3, false, false, 0} },
+        JpegCase { "Colour420Odd", JpegOptions{37, 19, 3, true, false, 0} },
+        JpegCase { "Grey", JpegOptions{33, 17, 1, false, false, 0} },
+        JpegCase { "ProgressiveColour", JpegOptions{40, 24, 3, true, true, 0} },
+        JpegCase { "ProgressiveGrey", JpegOptions{21, 30, 1, false, true, 0} },
+        JpegCase { "RestartEveryMcu", JpegOptions{50, 20, 3, true, false, 1} },
+        JpegCase { "RestartProgressive", JpegOptions{50, 20, 3, false, true, 3} },
+        JpegCase { "OnePixel", JpegOptions{1, 1, 3, false, false, 0} }),
     caseName);
 
 TEST(JpegLoader, DataThatIsNotJpegGivesNull)
@@ -113,7 +104,7 @@ TEST(JpegLoader, DataThatIsNotJpegGivesNull)
 // The library cannot turn four-channel CMYK into RGB.
 TEST(JpegLoader, CmykGivesNull)
 {
-    EXPECT_EQ(loadJpeg(sampleJpeg(options(16, 8, 4, false, false, 0))), nullptr);
+    EXPECT_EQ(loadJpeg(sampleJpeg(JpegOptions{16, 8, 4, false, false, 0})), nullptr);
 }
 
 // Scan data cut short: the source ends the picture with a fake end-of-image marker, so the
@@ -121,7 +112,7 @@ TEST(JpegLoader, CmykGivesNull)
 // stay black. A cut before the scan leaves no image at all.
 TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
 {
-    const Bytes file = sampleJpeg(options(64, 256, 3, false, false, 0));
+    const Bytes file = sampleJpeg(JpegOptions{64, 256, 3, false, false, 0});
     const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 10));
     const std::unique_ptr<Texture> whole = loadJpeg(file);
     const std::unique_ptr<Texture> truncated = loadJpeg(cut);
@@ -144,7 +135,7 @@ TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
 // ends right before an inaccessible page, so any read past it crashes.
 TEST(JpegLoader, EveryPrefixStaysWithinTheData)
 {
-    for (const JpegOptions& kind : { options(24, 16, 3, true, false, 2), options(24, 16, 3, false, true, 0) }) {
+    for (const JpegOptions& kind : { JpegOptions{24, 16, 3, true, false, 2}, JpegOptions{24, 16, 3, false, true, 0} }) {
         const Bytes file = sampleJpeg(kind);
         const Segment scan = findSegment(file, 0xDA);
         for (std::size_t length = 0; length < file.size(); ++length) {
@@ -171,7 +162,7 @@ TEST(JpegLoader, SkipPastTheEndStopsThere)
     EXPECT_EQ(loadJpeg(applicationSegment), nullptr);
     EXPECT_EQ(loadJpeg(comment), nullptr);
 
-    Bytes valid = sampleJpeg(options(8, 8, 3, false, false, 0));
+    Bytes valid = sampleJpeg(JpegOptions{8, 8, 3, false, false, 0});
     const Bytes longComment = { 0xFF, 0xFE, 0x7F, 0xFF, 'x' };
     valid.insert(valid.end() - 2, longComment.begin(), longComment.end());
     valid.resize(valid.size() - 2);
@@ -184,7 +175,7 @@ TEST(JpegLoader, SkipPastTheEndStopsThere)
 // the texture exists; the load fails and releases it (the sanitizer build checks the leak).
 TEST(JpegLoader, FatalErrorAfterTheScanlinesGivesNull)
 {
-    Bytes file = sampleJpeg(options(16, 16, 3, false, false, 0));
+    Bytes file = sampleJpeg(JpegOptions{16, 16, 3, false, false, 0});
     const Segment frame = findSegment(file, 0xC0);
     const Bytes duplicateFrame(file.begin() + static_cast<long>(frame.offset), file.begin() + static_cast<long>(frame.end));
     file.insert(file.end() - 2, duplicateFrame.begin(), duplicateFrame.end());
@@ -193,7 +184,7 @@ TEST(JpegLoader, FatalErrorAfterTheScanlinesGivesNull)
 
 TEST(JpegLoader, SizeRuleOnTheFrameHeader)
 {
-    const Bytes file = sampleJpeg(options(8, 8, 3, false, false, 0));
+    const Bytes file = sampleJpeg(JpegOptions{8, 8, 3, false, false, 0});
     const Segment frame = findSegment(file, 0xC0);
     struct Case {
         int width;

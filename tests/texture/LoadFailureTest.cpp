@@ -1,10 +1,11 @@
 // Every way a load is refused, through the front door, with the words its reason must hold;
 // and a success, which clears the reason.
-#include "BmpBytes.h"
-#include "DdsBytes.h"
+#include "BmpFile.h"
+#include "DdsFile.h"
 #include "EncodedImages.h"
+#include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
-#include "TgaBytes.h"
+#include "TgaFile.h"
 
 #include "BmpLoader.h"
 #include "LoaderRegistry.h"
@@ -14,22 +15,10 @@
 #include <zlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
-
-void writeFile(const std::string& path, const Bytes& contents)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
-        static_cast<std::streamsize>(contents.size()));
-}
-
-Bytes firstBytes(const Bytes& bytes, std::size_t count)
-{
-    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count));
-}
 
 Bytes withByte(Bytes bytes, std::size_t offset, unsigned char value)
 {
@@ -60,8 +49,7 @@ Bytes pngClaiming(std::uint32_t width, std::uint32_t height)
 // A 16x16 JPEG whose frame header claims width x height.
 Bytes jpegClaiming(int width, int height)
 {
-    JpegOptions options;
-    Bytes file = encodeJpeg(gradientSamples(16, 16, 3), options);
+    Bytes file = encodeJpeg(gradientSamples(16, 16, 3), JpegOptions{16, 16, 3});
     for (std::size_t i = 0; i + 8 < file.size(); ++i) {
         if (file[i] == 0xFF && file[i + 1] == 0xC0) { // start of frame: length, precision, height, width
             file[i + 5] = static_cast<unsigned char>(height >> 8);
@@ -72,17 +60,6 @@ Bytes jpegClaiming(int width, int height)
         }
     }
     return file;
-}
-
-BmpHeaderFields bmpFields(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
-    std::uint32_t compression = 0)
-{
-    BmpHeaderFields fields;
-    fields.width = width;
-    fields.height = height;
-    fields.bitsPerPixel = bitsPerPixel;
-    fields.compression = compression;
-    return fields;
 }
 
 const Bytes validBmp = bmpFile(BmpHeaderFields {}, {}, {1, 2, 3, 0});
@@ -103,17 +80,10 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     ScratchDirectory scratch;
     std::filesystem::create_directory("folder.bmp");
 
-    TgaFields mapped16 = tgaFields(1, 16, 1, 1);
-    mapped16.colourMapLength = 1;
-    mapped16.colourMapEntrySize = 24;
-    TgaFields mapOf8BitEntries = tgaFields(1, 8, 1, 1);
-    mapOf8BitEntries.colourMapLength = 1;
-    mapOf8BitEntries.colourMapEntrySize = 8;
-    TgaFields withId = tgaFields(2, 24, 1, 1);
+    TgaFields mapped16 = tgaColourMappedFields(1, 1, 1, 24);
+    mapped16.pixelDepth = 16;
+    TgaFields withId{2, 24, 1, 1};
     withId.idLength = 5;
-    TgaFields mapped = tgaFields(1, 8, 1, 1);
-    mapped.colourMapLength = 4;
-    mapped.colourMapEntrySize = 24;
     BmpHeaderFields laterHeader;
     laterHeader.infoHeaderSize = 124;
     BmpHeaderFields twoPlanes;
@@ -130,25 +100,25 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"later-header.bmp", Written, bmpFile(laterHeader, {}, {1, 2, 3, 0}), "the BMP info header is 124 bytes and only 40-byte headers are read"},
         {"info-header.bmp", Written, firstBytes(validBmp, 30), "the BMP info header ends at byte 16 of 40"},
         {"planes.bmp", Written, bmpFile(twoPlanes, {}, {1, 2, 3, 0}), "the BMP has 2 planes"},
-        {"16-bit.bmp", Written, bmpFile(bmpFields(1, 1, 16), {}, {1, 2, 0, 0}), "16 bits per pixel is not supported"},
-        {"bit-fields.bmp", Written, bmpFile(bmpFields(1, 1, 32, 3), {}, {1, 2, 3, 4}), "bit-field compression is not supported"},
-        {"compression-4.bmp", Written, bmpFile(bmpFields(1, 1, 24, 4), {}, {1, 2, 3, 0}), "compression 4 is not supported"},
-        {"rle8-4-bit.bmp", Written, bmpFile(bmpFields(1, 1, 4, 1), countingPalette(16), {0, 1}), "RLE8 compression with 4 bits per pixel is not supported"},
-        {"huge.bmp", Written, bmpFile(bmpFields(20000, 20000, 24), {}, {}), "the image is 20000x20000 and the limit is 16384 per side"},
-        {"no-width.bmp", Written, bmpFile(bmpFields(0, 1, 24), {}, {}), "the image is 0x1 and each side must be at least 1"},
-        {"palette.bmp", Written, firstBytes(bmpFile(bmpFields(1, 1, 8), countingPalette(256), {0, 0, 0, 0}), 54 + 12), "the BMP palette ends at byte 12 of 1024"},
-        {"pixels.bmp", Written, bmpFile(bmpFields(2, 2, 24), {}, Bytes(12, 0)), "the BMP pixel data ends at byte 12 of 16"},
-        {"rle-end.bmp", Written, bmpFile(bmpFields(2, 2, 8, 1), countingPalette(256), {2, 1, 0, 0}), "the BMP run-length data ends before its end-of-bitmap marker"},
-        {"header.tga", Written, firstBytes(tgaFile(tgaFields(2, 24, 1, 1), {1, 2, 3}), 4), "the TGA header ends at byte 4 of 18"},
-        {"type-4.tga", Written, tgaFile(tgaFields(4, 24, 1, 1), {1, 2, 3}), "TGA image type 4 is not supported"},
-        {"4-bit.tga", Written, tgaFile(tgaFields(3, 4, 1, 1), {1}), "4 bits per pixel is not supported"},
+        {"16-bit.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 16}, {}, {1, 2, 0, 0}), "16 bits per pixel is not supported"},
+        {"bit-fields.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 32, 3}, {}, {1, 2, 3, 4}), "bit-field compression is not supported"},
+        {"compression-4.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 24, 4}, {}, {1, 2, 3, 0}), "compression 4 is not supported"},
+        {"rle8-4-bit.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 4, 1}, countingPalette(16), {0, 1}), "RLE8 compression with 4 bits per pixel is not supported"},
+        {"huge.bmp", Written, bmpFile(BmpHeaderFields{20000, 20000, 24}, {}, {}), "the image is 20000x20000 and the limit is 16384 per side"},
+        {"no-width.bmp", Written, bmpFile(BmpHeaderFields{0, 1, 24}, {}, {}), "the image is 0x1 and each side must be at least 1"},
+        {"palette.bmp", Written, firstBytes(bmpFile(BmpHeaderFields{1, 1, 8}, countingPalette(256), {0, 0, 0, 0}), 54 + 12), "the BMP palette ends at byte 12 of 1024"},
+        {"pixels.bmp", Written, bmpFile(BmpHeaderFields{2, 2, 24}, {}, Bytes(12, 0)), "the BMP pixel data ends at byte 12 of 16"},
+        {"rle-end.bmp", Written, bmpFile(BmpHeaderFields{2, 2, 8, 1}, countingPalette(256), {2, 1, 0, 0}), "the BMP run-length data ends before its end-of-bitmap marker"},
+        {"header.tga", Written, firstBytes(tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3}), 4), "the TGA header ends at byte 4 of 18"},
+        {"type-4.tga", Written, tgaFile(TgaFields{4, 24, 1, 1}, {1, 2, 3}), "TGA image type 4 is not supported"},
+        {"4-bit.tga", Written, tgaFile(TgaFields{3, 4, 1, 1}, {1}), "4 bits per pixel is not supported"},
         {"mapped-16.tga", Written, tgaFile(mapped16, {1, 2, 3, 0, 0}), "colour-mapped images with 16-bit indices are not supported"},
-        {"map-8.tga", Written, tgaFile(mapOf8BitEntries, {1, 0}), "TGA colour-map entries of 8 bits are not supported"},
-        {"no-height.tga", Written, tgaFile(tgaFields(2, 24, 1, 0), {}), "the image is 1x0 and each side must be at least 1"},
+        {"map-8.tga", Written, tgaFile(tgaColourMappedFields(1, 1, 1, 8), {1, 0}), "TGA colour-map entries of 8 bits are not supported"},
+        {"no-height.tga", Written, tgaFile(TgaFields{2, 24, 1, 0}, {}), "the image is 1x0 and each side must be at least 1"},
         {"image-id.tga", Written, tgaFile(withId, {'g', 'l'}), "the TGA image ID ends at byte 2 of 5"},
-        {"colour-map.tga", Written, tgaFile(mapped, {1, 2, 3, 4, 5}), "the TGA colour map ends at byte 5 of 12"},
-        {"pixels.tga", Written, tgaFile(tgaFields(2, 24, 1, 1), {1, 2}), "the TGA pixel data holds 2 bytes and the picture needs at least 3"},
-        {"rle-end.tga", Written, tgaFile(tgaFields(10, 24, 2, 2), {/* raw packet of 4 */ 3, 1, 2, 3, 4, 5, 6}), "the TGA run-length data ends before the last row"},
+        {"colour-map.tga", Written, tgaFile(tgaColourMappedFields(1, 1, 4, 24), {1, 2, 3, 4, 5}), "the TGA colour map ends at byte 5 of 12"},
+        {"pixels.tga", Written, tgaFile(TgaFields{2, 24, 1, 1}, {1, 2}), "the TGA pixel data holds 2 bytes and the picture needs at least 3"},
+        {"rle-end.tga", Written, tgaFile(TgaFields{10, 24, 2, 2}, {/* raw packet of 4 */ 3, 1, 2, 3, 4, 5, 6}), "the TGA run-length data ends before the last row"},
         {"signature.dds", Written, {'d', 'd', 's', ' ', 0, 0, 0, 0}, "not a DDS file"},
         {"header.dds", Written, firstBytes(dds::file(dds::compressed("DXT1", 4, 4), {}), 60), "the DDS header ends at byte 60 of 128"},
         {"dxt2.dds", Written, dds::file(dds::compressed("DXT2", 4, 4), Bytes(16, 0)), "DDS FourCC \"DXT2\" is not supported"},

@@ -1,7 +1,7 @@
 // The loader registry: extension lookup, the standard loaders and the two messages on
 // standard error. Every test starts after the standard registration; the first-use rules
 // are in RegistryFirstUseTest.cpp, which runs in a process of its own.
-#include "BmpBytes.h"
+#include "BmpFile.h"
 #include "ScratchDirectory.h"
 
 #include "BmpLoader.h"
@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,12 +45,6 @@ LoadResult load(const std::string& name)
     result.texture.reset(loadTexture(name.c_str()));
     result.errors = testing::internal::GetCapturedStderr();
     return result;
-}
-
-void writeFile(const std::string& path, const Bytes& contents)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
-        static_cast<std::streamsize>(contents.size()));
 }
 
 const Bytes validBmp = bmpFile(BmpHeaderFields{}, {}, {1, 2, 3, 0});

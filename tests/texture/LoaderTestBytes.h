@@ -1,41 +1,16 @@
-// Bytes as the loader tests use them: building files little-endian, running a loader on a
-// file held in memory, and reading the decoded rows back.
+// Bytes as the loader tests use them: running a loader on a file held in memory or on its
+// prefixes, reading the decoded rows back, and a palette whose entries name their index.
 #pragma once
+
+#include "ImageBytes.h"
 
 #include "FileData.h"
 #include "Texture.h"
 
-#include <cstdint>
-#include <initializer_list>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
-
-using Bytes = std::vector<unsigned char>;
-
-inline void appendLittleEndian(Bytes& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
-
-inline Bytes littleEndian16(std::initializer_list<int> values)
-{
-    Bytes bytes;
-    for (int value : values) {
-        appendLittleEndian(bytes, static_cast<std::uint32_t>(value), 2);
-    }
-    return bytes;
-}
-
-inline Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 // The Loader's texture for the bytes as a whole file, or null when it refuses them.
 template <class Loader>
@@ -46,10 +21,55 @@ std::unique_ptr<Texture> loadBytes(const Bytes& bytes)
     return std::unique_ptr<Texture>(loader.load(&file));
 }
 
+inline Bytes firstBytes(const Bytes& bytes, std::size_t count)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count));
+}
+
+// A file cut after `length` bytes, and whether the loader must still give a texture.
+struct Slice {
+    const char* name;
+    std::size_t length;
+    bool loads;
+};
+
+// The Loader on each slice of the file; `checkTexture(texture, length)` then looks at every
+// texture it gives.
+template <class Loader, class CheckTexture>
+void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices, CheckTexture checkTexture)
+{
+    for (const Slice& slice : slices) {
+        SCOPED_TRACE(slice.name);
+        const std::unique_ptr<Texture> texture = loadBytes<Loader>(firstBytes(file, slice.length));
+        EXPECT_EQ(texture != nullptr, slice.loads);
+        if (texture != nullptr) {
+            checkTexture(*texture, slice.length);
+        }
+    }
+}
+
+template <class Loader>
+void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices)
+{
+    expectSlicesLoad<Loader>(file, slices, [](const Texture&, std::size_t) {});
+}
+
 // The bytes of texture row `row` (row 0 is the bottom of the picture).
 inline Bytes textureRow(const Texture& texture, int row)
 {
     const std::size_t stride = static_cast<std::size_t>(texture.width) * texture.components;
     const unsigned char* start = texture.pixels + row * stride;
     return Bytes(start, start + stride);
+}
+
+// A bitmap palette of `count` entries where entry i is red i, green 100 + i, blue 200 - i, so
+// every index decodes to a colour that names it.
+inline Bytes countingPalette(int count)
+{
+    Bytes palette;
+    for (int i = 0; i < count; ++i) {
+        palette.insert(palette.end(), {static_cast<unsigned char>(200 - i), static_cast<unsigned char>(100 + i),
+                                          static_cast<unsigned char>(i), 0});
+    }
+    return palette;
 }

@@ -1,6 +1,6 @@
 // The registry before and after its first use; a process of its own, since the standard
 // registration happens once per process.
-#include "BmpBytes.h"
+#include "BmpFile.h"
 
 #include "BmpLoader.h"
 #include "LoaderRegistry.h"
@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -36,9 +35,7 @@ TEST(RegistryFirstUse, ApplicationLoaderRegisteredBeforeTheFirstLoadKeepsItsExte
     EXPECT_EQ(loaderRegistry["bmp"], &application);
 
     const std::string path = testing::TempDir() + "first-use.bmp";
-    const Bytes bitmap = bmpFile(BmpHeaderFields{}, {}, {1, 2, 3, 0});
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bitmap.data()), static_cast<std::streamsize>(bitmap.size()));
+    ASSERT_TRUE(writeFile(path, bmpFile(BmpHeaderFields{}, {}, {1, 2, 3, 0})));
     const std::unique_ptr<Texture> texture(loadTexture(path.c_str()));
     std::filesystem::remove(path);
 

@@ -1,11 +1,10 @@
 // write-restart-jpeg IN.ppm OUT.jpg INTERVAL [progressive]: encodes a binary PPM (P6) or PGM
 // (P5) with a restart marker every INTERVAL MCUs, for the JPEG reference test.
+#include "JpegEncoder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-
-#include <jpeglib.h>
 
 int main(int argc, char** argv)
 {
@@ -24,36 +23,18 @@ int main(int argc, char** argv)
         return 1;
     }
     const int components = magic[1] == '5' ? 1 : 3;
-    std::vector<unsigned char> samples(static_cast<std::size_t>(width) * height * components);
+    Bytes samples(static_cast<std::size_t>(width) * height * components);
     const bool complete = std::fread(samples.data(), 1, samples.size(), in) == samples.size();
     std::fclose(in);
-    std::FILE* out = complete ? std::fopen(argv[2], "wb") : nullptr;
-    if (out == nullptr) {
+
+    JpegOptions options {width, height, components};
+    options.subsampled = true;
+    options.progressive = argc == 5 && std::strcmp(argv[4], "progressive") == 0;
+    options.restartInterval = std::atoi(argv[3]);
+    options.quality = 85;
+    if (!complete || !writeFile(argv[2], encodeJpeg(samples, options))) {
         std::fprintf(stderr, "write-restart-jpeg: cannot convert %s to %s\n", argv[1], argv[2]);
         return 1;
     }
-
-    jpeg_compress_struct compressor;
-    jpeg_error_mgr errors;
-    compressor.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compressor);
-    jpeg_stdio_dest(&compressor, out);
-    compressor.image_width = width;
-    compressor.image_height = height;
-    compressor.input_components = components;
-    compressor.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, 85, TRUE);
-    compressor.restart_interval = static_cast<unsigned>(std::atoi(argv[3]));
-    if (argc == 5 && std::strcmp(argv[4], "progressive") == 0) {
-        jpeg_simple_progression(&compressor);
-    }
-    jpeg_start_compress(&compressor, TRUE);
-    while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = &samples[static_cast<std::size_t>(compressor.next_scanline) * width * components];
-        jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    jpeg_destroy_compress(&compressor);
-    return std::fclose(out) == 0 ? 0 : 1;
+    return 0;
 }

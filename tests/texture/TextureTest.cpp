@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,9 +51,17 @@ public:
 
     GLint levelParameter(GLint level, GLenum parameter) const
     {
-        GLint value = -1;
-        glGetTexLevelParameteriv(target, level, parameter, &value);
-        return value;
+        return readTextureLevelParameter(level, parameter, target);
+    }
+
+    // Width and height of the first `count` levels; 0 x 0 for a level not defined.
+    std::vector<std::pair<GLint, GLint>> levelSizes(GLint count) const
+    {
+        std::vector<std::pair<GLint, GLint>> sizes;
+        for (GLint level = 0; level < count; ++level) {
+            sizes.emplace_back(levelParameter(level, GL_TEXTURE_WIDTH), levelParameter(level, GL_TEXTURE_HEIGHT));
+        }
+        return sizes;
     }
 
     Bytes readLevel(GLint level, GLenum format, int byteCount) const
@@ -140,12 +149,7 @@ TEST(TextureUpload, TwoDimensionalWithMipmapsBuildsTheWholeChain)
 
     BoundTexture bound(GL_TEXTURE_2D);
     EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, true));
-    EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_WIDTH), 4);
-    EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_HEIGHT), 2);
-    EXPECT_EQ(bound.levelParameter(1, GL_TEXTURE_WIDTH), 2);
-    EXPECT_EQ(bound.levelParameter(1, GL_TEXTURE_HEIGHT), 1);
-    EXPECT_EQ(bound.levelParameter(2, GL_TEXTURE_WIDTH), 1);
-    EXPECT_EQ(bound.levelParameter(2, GL_TEXTURE_HEIGHT), 1);
+    EXPECT_EQ(bound.levelSizes(4), (std::vector<std::pair<GLint, GLint>> {{4, 2}, {2, 1}, {1, 1}, {0, 0}}));
     EXPECT_EQ(bound.readLevel(0, GL_RGB, 24), allPixels(texture));
     EXPECT_TRUE(drainGlErrors().empty());
 }
@@ -157,8 +161,7 @@ TEST(TextureUpload, TwoDimensionalWithoutMipmapsSendsLevelZeroOnly)
 
     BoundTexture bound(GL_TEXTURE_2D);
     EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, false));
-    EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_WIDTH), 3);
-    EXPECT_EQ(bound.levelParameter(1, GL_TEXTURE_WIDTH), 0);
+    EXPECT_EQ(bound.levelSizes(2), (std::vector<std::pair<GLint, GLint>> {{3, 1}, {0, 0}}));
     EXPECT_EQ(bound.readLevel(0, GL_RGBA, 12), allPixels(texture));
     EXPECT_TRUE(drainGlErrors().empty());
 }

@@ -1,7 +1,8 @@
 // TgaLoader on small images built byte by byte: orientation, depths, colour maps, run-length
 // packets, and the files it must refuse. Whole pictures of every kind are compared with
 // reference decoders in test_tga_reference.py.
-#include "TgaBytes.h"
+#include "LoaderTestBytes.h"
+#include "TgaFile.h"
 
 #include "Texture.h"
 #include "TgaLoader.h"
@@ -51,7 +52,7 @@ TEST(TgaLoader, DescriptorBitsChooseTheRowAndColumnOrder)
         for (int imageType : {2, 10}) {
             SCOPED_TRACE(std::string(test.name) + (imageType == 10 ? ", run-length" : ""));
             const Bytes pixels = imageType == 10 ? join({{0x03}, storedAbcd}) : storedAbcd;
-            const auto texture = decode(tgaFile(tgaFields(imageType, 24, 2, 2, test.descriptor), pixels));
+            const auto texture = decode(tgaFile(TgaFields{imageType, 24, 2, 2, test.descriptor}, pixels));
             ASSERT_NE(texture, nullptr);
             EXPECT_EQ(textureRow(*texture, 0), test.bottomRow);
             EXPECT_EQ(textureRow(*texture, 1), test.topRow);
@@ -61,7 +62,7 @@ TEST(TgaLoader, DescriptorBitsChooseTheRowAndColumnOrder)
 
 TEST(TgaLoader, ThirtyTwoBitPixelsKeepTheirAlpha)
 {
-    const auto texture = decode(tgaFile(tgaFields(2, 32, 1, 1), {10, 20, 30, 40}));
+    const auto texture = decode(tgaFile(TgaFields{2, 32, 1, 1}, {10, 20, 30, 40}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 4);
     EXPECT_EQ(texture->format, GL_RGBA);
@@ -70,7 +71,7 @@ TEST(TgaLoader, ThirtyTwoBitPixelsKeepTheirAlpha)
 
 TEST(TgaLoader, GreyscaleGivesThreeEqualComponents)
 {
-    const auto texture = decode(tgaFile(tgaFields(3, 8, 3, 1), {0, 77, 255}));
+    const auto texture = decode(tgaFile(TgaFields{3, 8, 3, 1}, {0, 77, 255}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 3);
     EXPECT_EQ(textureRow(*texture, 0), (Bytes {0, 0, 0, 77, 77, 77, 255, 255, 255}));
@@ -78,10 +79,8 @@ TEST(TgaLoader, GreyscaleGivesThreeEqualComponents)
 
 TEST(TgaLoader, ColourMapOfThirtyTwoBitEntriesGivesAlphaAndTheIdIsSkipped)
 {
-    TgaFields f = tgaFields(1, 8, 2, 1);
+    TgaFields f = tgaColourMappedFields(2, 1, 2, 32);
     f.idLength = 5;
-    f.colourMapLength = 2;
-    f.colourMapEntrySize = 32;
     const Bytes id = {'g', 'l', 'i', 'n', 't'};
     const Bytes map = {/* entry 0 */ 1, 2, 3, 4, /* entry 1 */ 5, 6, 7, 8};
     const auto texture = decode(tgaFile(f, join({id, map, {1, 0}})));
@@ -100,17 +99,14 @@ TEST(TgaLoader, FiveBitChannelsAreWidenedToEightBits)
         TgaFields fields;
         Bytes rest;
     };
-    TgaFields mapped15 = tgaFields(1, 8, 3, 1);
-    mapped15.colourMapLength = 3;
-    mapped15.colourMapEntrySize = 15;
-    TgaFields mapped16 = mapped15;
-    mapped16.colourMapEntrySize = 16;
+    const TgaFields mapped15 = tgaColourMappedFields(3, 1, 3, 15);
+    const TgaFields mapped16 = tgaColourMappedFields(3, 1, 3, 16);
     const Case cases[] = {
         {"15-bit colour map", mapped15, join({stored, {0, 1, 2}})},
         {"16-bit colour map", mapped16, join({stored, {0, 1, 2}})},
-        {"15-bit pixels", tgaFields(2, 15, 3, 1), stored},
-        {"16-bit pixels", tgaFields(2, 16, 3, 1), stored},
-        {"16-bit pixels, run-length", tgaFields(10, 16, 3, 1), join({{0x02}, stored})},
+        {"15-bit pixels", TgaFields{2, 15, 3, 1}, stored},
+        {"16-bit pixels", TgaFields{2, 16, 3, 1}, stored},
+        {"16-bit pixels, run-length", TgaFields{10, 16, 3, 1}, join({{0x02}, stored})},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -123,9 +119,7 @@ TEST(TgaLoader, FiveBitChannelsAreWidenedToEightBits)
 
 TEST(TgaLoader, EntriesPastTheTwoHundredFiftySixthAreSkippedWithTheWholeMap)
 {
-    TgaFields f = tgaFields(1, 8, 2, 1);
-    f.colourMapLength = 300;
-    f.colourMapEntrySize = 24;
+    const TgaFields f = tgaColourMappedFields(2, 1, 300, 24);
     Bytes map;
     for (int k = 0; k < 300; ++k) {
         map.insert(map.end(), {lowByte(k), highByte(k), 7}); // blue k low, green k high, red 7
@@ -137,20 +131,18 @@ TEST(TgaLoader, EntriesPastTheTwoHundredFiftySixthAreSkippedWithTheWholeMap)
 
 TEST(TgaLoader, PaletteSlotsNothingFillsAreOpaqueBlack)
 {
-    TgaFields shortMap = tgaFields(1, 8, 2, 1);
-    shortMap.colourMapLength = 2;
-    shortMap.colourMapEntrySize = 32;
+    const TgaFields shortMap = tgaColourMappedFields(2, 1, 2, 32);
     const auto mapped = decode(tgaFile(shortMap, {9, 9, 9, 9, 9, 9, 9, 9, /* pixels */ 1, 5}));
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(textureRow(*mapped, 0), (Bytes {9, 9, 9, 9, 0, 0, 0, 255}));
 
     // An 8-bit image that is not colour-mapped has the grey ramp only when no map is described.
-    TgaFields described = tgaFields(2, 8, 1, 1);
+    TgaFields described{2, 8, 1, 1};
     described.colourMapEntrySize = 24;
     const auto unmapped = decode(tgaFile(described, {200}));
     ASSERT_NE(unmapped, nullptr);
     EXPECT_EQ(textureRow(*unmapped, 0), (Bytes {0, 0, 0}));
-    const auto ramp = decode(tgaFile(tgaFields(2, 8, 1, 1), {200}));
+    const auto ramp = decode(tgaFile(TgaFields{2, 8, 1, 1}, {200}));
     ASSERT_NE(ramp, nullptr);
     EXPECT_EQ(textureRow(*ramp, 0), (Bytes {200, 200, 200}));
 }
@@ -159,7 +151,7 @@ TEST(TgaLoader, RunPacketFillsBothRowsAndSurplusRepeatsAreIgnored)
 {
     for (unsigned char packet : {0x85, 0x87}) {
         SCOPED_TRACE(packet);
-        const auto texture = decode(tgaFile(tgaFields(10, 24, 3, 2), {packet, 3, 2, 1}));
+        const auto texture = decode(tgaFile(TgaFields{10, 24, 3, 2}, {packet, 3, 2, 1}));
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(textureRow(*texture, 0), repeat(a, 3));
         EXPECT_EQ(textureRow(*texture, 1), repeat(a, 3));
@@ -170,13 +162,13 @@ TEST(TgaLoader, RawPacketsEndAtARowEndOrRunOnIntoTheNextRow)
 {
     const Bytes endsAtRowEnd = {/* raw 3 */ 0x02, 3, 2, 1, 6, 5, 4, 9, 8, 7, /* raw 3 */ 0x02, 12, 11, 10, 3, 2,
         1, 6, 5, 4};
-    const auto first = decode(tgaFile(tgaFields(10, 24, 3, 2), endsAtRowEnd));
+    const auto first = decode(tgaFile(TgaFields{10, 24, 3, 2}, endsAtRowEnd));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(textureRow(*first, 0), join({a, b, c}));
     EXPECT_EQ(textureRow(*first, 1), join({d, a, b}));
 
     const Bytes runsOn = {/* raw 4 */ 0x03, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, /* run of 2 */ 0x81, 6, 5, 4};
-    const auto second = decode(tgaFile(tgaFields(10, 24, 3, 2), runsOn));
+    const auto second = decode(tgaFile(TgaFields{10, 24, 3, 2}, runsOn));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(textureRow(*second, 0), join({a, b, c}));
     EXPECT_EQ(textureRow(*second, 1), join({d, b, b}));
@@ -190,7 +182,7 @@ TEST(TgaLoader, DataEndingOneByteShortOfTheLastPixelIsRefused)
         for (bool runLength : {false, true}) {
             SCOPED_TRACE(std::to_string(depth) + (runLength ? " bits, run-length" : " bits"));
             const int imageType = depth == 8 ? (runLength ? 11 : 3) : (runLength ? 10 : 2);
-            Bytes whole = tgaFile(tgaFields(imageType, depth, 2, 2), runLength ? join({{0x03}, pixels}) : pixels);
+            Bytes whole = tgaFile(TgaFields{imageType, depth, 2, 2}, runLength ? join({{0x03}, pixels}) : pixels);
             EXPECT_NE(decode(whole), nullptr);
             whole.pop_back();
             EXPECT_EQ(decode(whole), nullptr);
@@ -201,18 +193,11 @@ TEST(TgaLoader, DataEndingOneByteShortOfTheLastPixelIsRefused)
 TEST(TgaLoader, FilesEndingInsideTheHeaderIdOrColourMapAreRefused)
 {
     // Header, a 5-byte ID, three 24-bit map entries, then 2x2 8-bit pixels: 36 bytes.
-    TgaFields f = tgaFields(1, 8, 2, 2);
+    TgaFields f = tgaColourMappedFields(2, 2, 3, 24);
     f.idLength = 5;
-    f.colourMapLength = 3;
-    f.colourMapEntrySize = 24;
     const Bytes file = tgaFile(f, join({{'g', 'l', 'i', 'n', 't'}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 1}}));
     ASSERT_EQ(file.size(), 36u);
-    struct Slice {
-        const char* name;
-        std::size_t length;
-        bool loads;
-    };
-    const Slice slices[] = {
+    expectSlicesLoad<TgaLoader>(file, {
         {"nothing", 0, false},
         {"first 17 bytes", 17, false},
         {"the header only", 18, false},
@@ -222,12 +207,7 @@ TEST(TgaLoader, FilesEndingInsideTheHeaderIdOrColourMapAreRefused)
         {"up to the pixels", 32, false},
         {"all but the last byte", 35, false},
         {"the whole file", 36, true},
-    };
-    for (const Slice& slice : slices) {
-        SCOPED_TRACE(slice.name);
-        const Bytes part(file.begin(), file.begin() + static_cast<long>(slice.length));
-        EXPECT_EQ(decode(part) != nullptr, slice.loads);
-    }
+    });
 }
 
 TEST(TgaLoader, UnsupportedHeadersAreRefused)
@@ -236,25 +216,21 @@ TEST(TgaLoader, UnsupportedHeadersAreRefused)
         const char* name;
         TgaFields fields;
     };
-    TgaFields mappedSixteenBitPixels = tgaFields(1, 16, 1, 1);
-    mappedSixteenBitPixels.colourMapLength = 1;
-    mappedSixteenBitPixels.colourMapEntrySize = 24;
-    TgaFields mappedEightBitEntries = tgaFields(1, 8, 1, 1);
-    mappedEightBitEntries.colourMapLength = 1;
-    mappedEightBitEntries.colourMapEntrySize = 8;
+    TgaFields mappedSixteenBitPixels = tgaColourMappedFields(1, 1, 1, 24);
+    mappedSixteenBitPixels.pixelDepth = 16;
     const Case cases[] = {
-        {"type 0 (no image data)", tgaFields(0, 24, 1, 1)},
-        {"type 4", tgaFields(4, 24, 1, 1)},
-        {"type 8", tgaFields(8, 24, 1, 1)},
-        {"type 12", tgaFields(12, 24, 1, 1)},
-        {"type 32", tgaFields(32, 24, 1, 1)},
-        {"depth 1", tgaFields(3, 1, 1, 1)},
-        {"depth 4", tgaFields(3, 4, 1, 1)},
+        {"type 0 (no image data)", TgaFields{0, 24, 1, 1}},
+        {"type 4", TgaFields{4, 24, 1, 1}},
+        {"type 8", TgaFields{8, 24, 1, 1}},
+        {"type 12", TgaFields{12, 24, 1, 1}},
+        {"type 32", TgaFields{32, 24, 1, 1}},
+        {"depth 1", TgaFields{3, 1, 1, 1}},
+        {"depth 4", TgaFields{3, 4, 1, 1}},
         {"colour-mapped 16-bit pixels", mappedSixteenBitPixels},
-        {"colour map of 8-bit entries", mappedEightBitEntries},
-        {"width 0", tgaFields(2, 24, 0, 1)},
-        {"height 0", tgaFields(2, 24, 1, 0)},
-        {"width 16385", tgaFields(3, 8, 16385, 1)},
+        {"colour map of 8-bit entries", tgaColourMappedFields(1, 1, 1, 8)},
+        {"width 0", TgaFields{2, 24, 0, 1}},
+        {"height 0", TgaFields{2, 24, 1, 0}},
+        {"width 16385", TgaFields{3, 8, 16385, 1}},
     };
     // Plenty of pixel data, so only the header can be the reason.
     const Bytes data(16385 * 4, 0x40);
@@ -262,7 +238,7 @@ TEST(TgaLoader, UnsupportedHeadersAreRefused)
         SCOPED_TRACE(test.name);
         EXPECT_EQ(decode(tgaFile(test.fields, data)), nullptr);
     }
-    const auto widest = decode(tgaFile(tgaFields(3, 8, 16384, 1), data));
+    const auto widest = decode(tgaFile(TgaFields{3, 8, 16384, 1}, data));
     ASSERT_NE(widest, nullptr);
     EXPECT_EQ(widest->width, 16384);
 }

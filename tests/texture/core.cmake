@@ -7,12 +7,12 @@ add_executable(texture_core_tests
   CreateTextureTest.cpp
   BmpLoaderTest.cpp
 )
-target_link_libraries(texture_core_tests PRIVATE texture gl_test_main)
+target_link_libraries(texture_core_tests PRIVATE texture imagefiles gl_test_main)
 glintvale_add_test_binary(texture_core_tests)
 
 # The registry's first use can be seen only once per process.
 add_executable(texture_registry_first_use_tests RegistryFirstUseTest.cpp)
-target_link_libraries(texture_registry_first_use_tests PRIVATE texture GTest::gtest_main)
+target_link_libraries(texture_registry_first_use_tests PRIVATE texture imagefiles GTest::gtest_main)
 glintvale_add_test_binary(texture_registry_first_use_tests)
 
 glintvale_add_python_test(texture_tool ${CMAKE_CURRENT_SOURCE_DIR}/test_texture_tool.py)
@@ -24,7 +24,7 @@ set_tests_properties(texture_bmpsuite PROPERTIES SKIP_RETURN_CODE 77)
 # Why each refused file was refused, over every loader: the JPEG and PNG fixtures are made
 # by the libraries' own encoders.
 add_executable(texture_refusal_tests LoadFailureTest.cpp EncodedImages.cpp)
-target_link_libraries(texture_refusal_tests PRIVATE texture JPEG::JPEG PNG::PNG GTest::gtest_main)
+target_link_libraries(texture_refusal_tests PRIVATE texture imagefiles ZLIB::ZLIB GTest::gtest_main)
 target_include_directories(texture_refusal_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_refusal_tests)
 

@@ -5,12 +5,12 @@ add_executable(texture_jpeg_png_tests
   JpegLoaderTest.cpp
   PngLoaderTest.cpp
 )
-target_link_libraries(texture_jpeg_png_tests PRIVATE texture JPEG::JPEG PNG::PNG GTest::gtest_main)
+target_link_libraries(texture_jpeg_png_tests PRIVATE texture imagefiles ZLIB::ZLIB GTest::gtest_main)
 glintvale_add_test_binary(texture_jpeg_png_tests)
 
 # Pillow cannot write restart markers; this writes them with libjpeg for the reference test.
 add_executable(write-restart-jpeg RestartJpegWriter.cpp)
-target_link_libraries(write-restart-jpeg PRIVATE JPEG::JPEG)
+target_link_libraries(write-restart-jpeg PRIVATE imagefiles)
 
 glintvale_add_python_test(texture_jpeg_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_jpeg_reference.py)
 glintvale_add_python_test(texture_png_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_png_reference.py)

@@ -4,7 +4,7 @@ add_executable(texture_tga_dds_tests
   DdsLoaderTest.cpp
   CompressedTextureTest.cpp
 )
-target_link_libraries(texture_tga_dds_tests PRIVATE texture gl_test_main)
+target_link_libraries(texture_tga_dds_tests PRIVATE texture imagefiles gl_test_main)
 glintvale_add_test_binary(texture_tga_dds_tests)
 
 glintvale_add_python_test(texture_tga_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_tga_reference.py)
