@@ -1,18 +1,9 @@
-// libFuzzer target: arbitrary bytes through JpegLoader, whatever it returns deleted again.
-#include "FileData.h"
-#include "JpegLoader.h"
-#include "Texture.h"
+// libFuzzer target: arbitrary bytes through JpegLoader.
+#include "LoadBytes.h"
 
-#include <climits>
-#include <cstddef>
-#include <cstdint>
+#include "JpegLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > INT_MAX) {
-        return 0;
-    }
-    FileData file("fuzz.jpeg", data, static_cast<int>(size));
-    delete JpegLoader().load(&file);
-    return 0;
+    return loadBytes<JpegLoader>("fuzz.jpeg", data, size);
 }

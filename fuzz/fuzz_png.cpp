@@ -1,15 +1,11 @@
-// libFuzzer target: arbitrary bytes through PngLoader, whatever it returns deleted again.
-// Chunk checksums are recomputed first, so that mutated headers and data reach the decoder
-// instead of all failing the checksum test.
-#include "FileData.h"
+// libFuzzer target: arbitrary bytes through PngLoader. Chunk checksums are recomputed first,
+// so that mutated headers and data reach the decoder instead of all failing the checksum test.
+#include "LoadBytes.h"
+
 #include "PngLoader.h"
-#include "Texture.h"
 
 #include <zlib.h>
 
-#include <climits>
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -39,12 +35,7 @@ void fixChunkChecksums(std::vector<std::uint8_t>& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > INT_MAX) {
-        return 0;
-    }
     std::vector<std::uint8_t> bytes(data, data + size);
     fixChunkChecksums(bytes);
-    FileData file("fuzz.png", bytes.data(), static_cast<int>(size));
-    delete PngLoader().load(&file);
-    return 0;
+    return loadBytes<PngLoader>("fuzz.png", bytes.data(), bytes.size());
 }

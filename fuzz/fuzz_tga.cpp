@@ -1,18 +1,9 @@
-// libFuzzer target: arbitrary bytes through TgaLoader, whatever it returns deleted again.
-#include "TgaLoader.h"
-#include "FileData.h"
-#include "Texture.h"
+// libFuzzer target: arbitrary bytes through TgaLoader.
+#include "LoadBytes.h"
 
-#include <climits>
-#include <cstddef>
-#include <cstdint>
+#include "TgaLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > INT_MAX) {
-        return 0;
-    }
-    FileData file("fuzz.tga", data, static_cast<int>(size));
-    delete TgaLoader().load(&file);
-    return 0;
+    return loadBytes<TgaLoader>("fuzz.tga", data, size);
 }
