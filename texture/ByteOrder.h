@@ -14,8 +14,3 @@ inline std::uint32_t readU32(const unsigned char* bytes)
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8)
         | (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
-
-inline std::int32_t readS32(const unsigned char* bytes)
-{
-    return static_cast<std::int32_t>(readU32(bytes));
-}
