@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -306,10 +305,13 @@ Texture* BmpLoader::load(FileData* file)
     }
 
     const int components = header.bitsPerPixel == 32 ? 4 : 3;
-    std::unique_ptr<Texture> texture(new (std::nothrow) Texture(header.width, header.height, components));
+    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::black);
+    if (!texture) {
+        return nullptr;
+    }
     std::unique_ptr<SourcePixel, FreeDeleter> row(
         static_cast<SourcePixel*>(std::calloc(static_cast<std::size_t>(header.width), sizeof(SourcePixel))));
-    if (!texture || texture->pixels == nullptr || !row) {
+    if (!row) {
         return refuseLoad("out of memory for a %dx%d image", header.width, header.height);
     }
 

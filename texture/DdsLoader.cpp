@@ -143,6 +143,7 @@ Texture* loadCompressed(FileData& file, const DdsHeader& header)
     if (!texture || texture->pixels == nullptr) {
         return refuseLoad("out of memory for %d bytes of compressed blocks", dataSize);
     }
+    texture->rowZeroIsTop = true;
     file.seek(dataOffset);
     file.read(texture->pixels, static_cast<int>(std::min<std::int64_t>(dataSize, available)));
     return texture.release();
@@ -247,10 +248,11 @@ Texture* loadUncompressed(FileData& file, const DdsHeader& header)
     const UncompressedLayout layout {static_cast<int>(header.bitCount / 8), components, luminance,
         MaskedChannel(redMask), MaskedChannel(greenMask), MaskedChannel(blueMask), MaskedChannel(alphaMask)};
 
-    std::unique_ptr<Texture> texture(new (std::nothrow) Texture(header.width, header.height, components));
-    if (!texture || texture->pixels == nullptr) {
-        return refuseLoad("out of memory for a %dx%d image", header.width, header.height);
+    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::black);
+    if (!texture) {
+        return nullptr;
     }
+    texture->rowZeroIsTop = true;
     // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
         && layout.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);

@@ -12,7 +12,6 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -172,11 +171,13 @@ Texture* JpegLoader::load(FileData* file)
     }
     jpeg_start_decompress(&decompressor);
 
-    texture = new (std::nothrow) Texture(decompressor.output_width, decompressor.output_height, 3);
-    if (texture == nullptr || texture->pixels == nullptr) {
+    // Rows past the end of a cut file are never written and stay black.
+    texture = makeTexture(static_cast<int>(decompressor.output_width), static_cast<int>(decompressor.output_height), 3,
+        PixelFill::black)
+                  .release();
+    if (texture == nullptr) {
         jpeg_destroy_decompress(&decompressor);
-        delete texture;
-        return refuseLoad("out of memory for a %ux%u image", decompressor.output_width, decompressor.output_height);
+        return nullptr;
     }
 
     // The library delivers the top row first; row 0 of a texture is the bottom. A single-scan

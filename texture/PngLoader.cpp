@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 namespace {
 
@@ -117,14 +116,18 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
         return refuseLoad("libpng did not widen the samples to 8 bits");
     }
 
-    texture = new (std::nothrow) Texture(static_cast<int>(width), static_cast<int>(height), components);
+    // libpng writes every row or jumps out with an error: nothing is left to fill.
+    texture = makeTexture(static_cast<int>(width), static_cast<int>(height), components, PixelFill::none).release();
+    if (texture == nullptr) {
+        return nullptr;
+    }
     rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
     const bool direct = colorType != PNG_COLOR_TYPE_PALETTE && colorType != PNG_COLOR_TYPE_GRAY_ALPHA;
     if (!direct) {
         rowData = static_cast<png_bytep>(std::malloc(height * rowBytes));
         scratch = static_cast<SourcePixel*>(std::malloc(width * sizeof(SourcePixel)));
     }
-    if (texture == nullptr || texture->pixels == nullptr || rows == nullptr
+    if (rows == nullptr
         || (!direct && (rowData == nullptr || scratch == nullptr))) {
         release(texture, rows, rowData, scratch);
         return refuseLoad("out of memory for a %ux%u image", width, height);

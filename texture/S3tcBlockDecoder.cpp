@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -145,10 +144,11 @@ Texture* decodeTopLevel(const CompressedTexture& texture)
         return nullptr;
     }
     const int components = texture.format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ? 3 : 4;
-    std::unique_ptr<Texture> decoded(new (std::nothrow) Texture(texture.width, texture.height, components));
-    if (!decoded || decoded->pixels == nullptr) {
+    std::unique_ptr<Texture> decoded = makeTexture(texture.width, texture.height, components, PixelFill::none);
+    if (!decoded) {
         return nullptr;
     }
+    decoded->rowZeroIsTop = texture.rowZeroIsTop;
     decodeS3tcLevel(texture.format, texture.width, texture.height, texture.pixels, decoded->pixels, components);
     return decoded.release();
 }

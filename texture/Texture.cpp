@@ -1,11 +1,13 @@
 #include "Texture.h"
 
 #include "ImageSize.h"
+#include "LoadFailure.h"
 
 #include <GL/glu.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -29,7 +31,7 @@ GLint internalFormatFor(int components)
 
 } // namespace
 
-Texture::Texture(int width, int height, int components)
+Texture::Texture(int width, int height, int components, PixelFill fill)
     : width(width)
     , height(height)
     , components(components)
@@ -38,14 +40,24 @@ Texture::Texture(int width, int height, int components)
 {
     const std::size_t byteCount = imageByteCount(width, height, components);
     if (byteCount > 0) {
-        // Zero-filled, so rows a loader never stores come out black.
-        pixels = static_cast<unsigned char*>(std::calloc(byteCount, 1));
+        pixels = static_cast<unsigned char*>(fill == PixelFill::black ? std::calloc(byteCount, 1)
+                                                                      : std::malloc(byteCount));
     }
 }
 
 Texture::~Texture()
 {
     std::free(pixels);
+}
+
+std::unique_ptr<Texture> makeTexture(int width, int height, int components, PixelFill fill)
+{
+    std::unique_ptr<Texture> texture(new (std::nothrow) Texture(width, height, components, fill));
+    if (!texture || texture->pixels == nullptr) {
+        refuseLoad("out of memory for a %dx%d image", width, height);
+        return nullptr;
+    }
+    return texture;
 }
 
 void Texture::putRow(int row, const SourcePixel* source)

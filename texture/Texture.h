@@ -1,15 +1,22 @@
-// A decoded image held as tightly packed bytes, row 0 being the bottom row OpenGL receives.
+// A decoded image held as tightly packed bytes, row 0 being the first row OpenGL receives.
+// Which row of the picture that is depends on the file: rowZeroIsTop says.
 #pragma once
 
 #include "SourcePixel.h"
 
 #include <GL/glew.h>
 
+#include <memory>
+
+// What a new texture's pixels hold before its loader writes them: black where a loader may
+// leave rows unwritten (a file cut short), nothing where the decoder writes every byte.
+enum class PixelFill { black, none };
+
 class Texture {
 public:
-    // Allocates width x height x components zero-filled bytes; pixels stays null when the
-    // size is outside what the library accepts or the allocation fails.
-    Texture(int width, int height, int components);
+    // Allocates width x height x components bytes; pixels stays null when the size is outside
+    // what the library accepts or the allocation fails.
+    Texture(int width, int height, int components, PixelFill fill = PixelFill::black);
     virtual ~Texture();
 
     Texture(const Texture&) = delete;
@@ -29,7 +36,13 @@ public:
     unsigned char* pixels = nullptr;
     int levels = 0;
     bool compressed = false;
+    // Row 0 holds the top of the picture (as DDS files store it) rather than the bottom.
+    bool rowZeroIsTop = false;
 
 protected:
     Texture() = default;
 };
+
+// The one way a loader makes a texture: null, with the load's reason set, when the object or
+// its pixels cannot be allocated.
+std::unique_ptr<Texture> makeTexture(int width, int height, int components, PixelFill fill);

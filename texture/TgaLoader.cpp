@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -359,9 +358,9 @@ Texture* TgaLoader::load(FileData* file)
     // The map's entry size gives alpha only to colour-mapped pixels.
     const bool mapAlpha = !isGreyscale(header.imageType) && header.pixelDepth == 8 && header.colourMapEntrySize == 32;
     const int components = header.pixelDepth == 32 || mapAlpha ? 4 : 3;
-    std::unique_ptr<Texture> texture(new (std::nothrow) Texture(header.width, header.height, components));
-    if (!texture || texture->pixels == nullptr) {
-        return refuseLoad("out of memory for a %dx%d image", header.width, header.height);
+    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::black);
+    if (!texture) {
+        return nullptr;
     }
 
     const PixelFormat format {header.pixelDepth, palette, components, header.width};

@@ -74,13 +74,6 @@ int info(int count, char** names)
     return status;
 }
 
-// The library keeps each file's first stored row as row 0. DDS files store the top of the
-// picture first; the other formats store the bottom first, as OpenGL expects.
-bool firstRowIsTop(const char* fileName)
-{
-    return hasExtension(fileName, ".dds");
-}
-
 // Empty when the PNG went to the stream, libpng's reason otherwise.
 std::string encodePng(const Texture& texture, bool topRowFirst, std::FILE* stream)
 {
@@ -146,7 +139,7 @@ int convert(const char* in, const char* out)
             return failure;
         }
     }
-    return writePng(*texture, firstRowIsTop(in), out) ? 0 : failure;
+    return writePng(*texture, texture->rowZeroIsTop, out) ? 0 : failure;
 }
 
 // What the command printed must have reached standard output, or the command failed.
