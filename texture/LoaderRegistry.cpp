@@ -32,6 +32,15 @@ std::string lowerCase(const char* text)
     return lowered;
 }
 
+// The text after the last dot of the file's own name (the last path component), or null when
+// that name has no dot.
+const char* extensionOf(const char* fileName)
+{
+    const char* slash = std::strrchr(fileName, '/');
+    const char* dot = std::strrchr(slash == nullptr ? fileName : slash, '.');
+    return dot == nullptr ? nullptr : dot + 1;
+}
+
 } // namespace
 
 bool registerLoader(const char* extension, TextureLoader* loader)
@@ -70,12 +79,15 @@ Texture* loadTexture(const char* fileName)
     if (fileName == nullptr) {
         return refuseLoad("no file name");
     }
+    // Whether the file is read, and so which message a refusal prints, goes by the last dot
+    // anywhere in the name; the extension itself is only ever the file name's own.
     const char* dot = std::strrchr(fileName, '.');
-    if (dot == nullptr) {
+    const char* extension = extensionOf(fileName);
+    if (dot == nullptr || (extension == nullptr && std::strlen(dot) >= extensionLimit)) {
         return refuseLoad("the file name has no extension");
     }
     if (std::strlen(dot) >= extensionLimit) {
-        return refuseLoad("the extension is %zu characters long and the limit is %zu", std::strlen(dot + 1),
+        return refuseLoad("the extension is %zu characters long and the limit is %zu", std::strlen(extension),
             extensionLimit - 2);
     }
 
@@ -88,10 +100,12 @@ Texture* loadTexture(const char* fileName)
         return nullptr;
     }
 
-    const std::string extension = lowerCase(dot + 1);
-    const auto entry = loaderRegistry.find(extension);
-    if (entry == loaderRegistry.end() || entry->second == nullptr) {
-        refuseLoad("no loader for the extension \"%s\"", extension.c_str());
+    const std::string key = extension == nullptr ? "" : lowerCase(extension);
+    const auto entry = extension == nullptr ? loaderRegistry.end() : loaderRegistry.find(key);
+    if (extension == nullptr) {
+        refuseLoad("the file name has no extension");
+    } else if (entry == loaderRegistry.end() || entry->second == nullptr) {
+        refuseLoad("no loader for the extension \"%s\"", key.c_str());
     } else {
         std::unique_ptr<Texture> texture(entry->second->load(file.get()));
         // A texture without pixels (an allocation that failed inside a loader) is no image.
@@ -102,7 +116,7 @@ Texture* loadTexture(const char* fileName)
         if (texture) {
             refuseLoad("the loader gave a %dx%d image without pixels", texture->width, texture->height);
         } else if (*lastLoadFailure() == '\0') {
-            refuseLoad("the \"%s\" loader could not decode the file", extension.c_str());
+            refuseLoad("the \"%s\" loader could not decode the file", key.c_str());
         }
     }
     std::fprintf(stderr, "No loader for %s !!!\n", fileName);

@@ -91,6 +91,7 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
 
     const Refusal refusals[] = {
         {"image", Written, validBmp, "the file name has no extension"},
+        {"folder.bmp/picture", Written, validBmp, "the file name has no extension"},
         {"image.xyz", Written, validBmp, "no loader for the extension \"xyz\""},
         {"missing.bmp", Absent, {}, "cannot open the file: No such file or directory"},
         {"folder.bmp", Absent, {}, "not a regular file"},
