@@ -1,7 +1,8 @@
-// A file written so that whatever was at its path survives a failed write. A regular or new
-// path is written to a temporary file in the same folder, which commit() renames over the
-// path once everything reached it; anything else there (a device, a pipe, a terminal) is
-// written directly and never removed.
+// A file written so that whatever was at its path survives a failed or interrupted write. A
+// regular or new path is written to a temporary file in the same folder, which commit()
+// renames over the path once everything reached it; anything else there (a device, a pipe, a
+// terminal) is written directly and never removed. Symbolic links at the path are written
+// through: the file a link names is replaced, or created when the link dangles.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +17,11 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
+    // Once per process, before the first open(): SIGXFSZ is ignored, so that a write past the
+    // file-size limit fails like any other; SIGINT, SIGTERM and SIGHUP remove the temporary
+    // file, then end the process as they would have. A signal the caller ignores stays ignored.
+    static void removeTemporaryOnStops();
+
     // The stream to write to, or null with error() set.
     std::FILE* open();
 
@@ -26,7 +32,7 @@ public:
     const std::string& error() const { return failure; }
 
 private:
-    bool openTemporary(const std::string& target, unsigned mode);
+    bool openTemporary(unsigned mode);
     bool fail();
     void discard();
 

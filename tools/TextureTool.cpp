@@ -1,12 +1,12 @@
 // glintvale-texture: inspect image files with the texture library, or convert them to PNG.
 #include "OutputFile.h"
+#include "PngStream.h"
 
 #include "CompressedTexture.h"
 #include "LoaderRegistry.h"
 #include "S3tcBlockDecoder.h"
 #include "Texture.h"
 
-#include <png.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -74,31 +74,11 @@ int info(int count, char** names)
     return status;
 }
 
-// Empty when the PNG went to the stream, libpng's reason otherwise.
-std::string encodePng(const Texture& texture, bool topRowFirst, std::FILE* stream)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(texture.width);
-    image.height = static_cast<png_uint_32>(texture.height);
-    image.format = texture.components == 1 ? PNG_FORMAT_GRAY
-        : texture.components == 3          ? PNG_FORMAT_RGB
-                                           : PNG_FORMAT_RGBA;
-    // A negative stride writes row 0 last, at the bottom of the picture.
-    const png_int_32 rowBytes = static_cast<png_int_32>(texture.width * texture.components);
-    const png_int_32 stride = topRowFirst ? rowBytes : -rowBytes;
-    const bool encoded = png_image_write_to_stdio(&image, stream, 0, texture.pixels, stride, nullptr) != 0;
-    const std::string problem = encoded ? "" : image.message;
-    png_image_free(&image);
-    return problem;
-}
-
 bool writePng(const Texture& texture, bool topRowFirst, const char* path)
 {
     OutputFile output(path);
     std::FILE* stream = output.open();
-    std::string problem = stream == nullptr ? output.error() : encodePng(texture, topRowFirst, stream);
+    std::string problem = stream == nullptr ? output.error() : writePngToStream(texture, topRowFirst, stream);
     if (problem.empty() && !output.commit()) {
         problem = output.error();
     }
@@ -160,6 +140,7 @@ int main(int argc, char** argv)
         return checkStandardOutput(info(argc - 2, argv + 2));
     }
     if (argc == 4 && std::strcmp(argv[1], "convert") == 0) {
+        OutputFile::removeTemporaryOnStops();
         return checkStandardOutput(convert(argv[2], argv[3]));
     }
     printUsage();

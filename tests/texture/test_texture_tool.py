@@ -1,6 +1,6 @@
 """glintvale-texture: its usage text and exit statuses, the info lines, convert writing the
 decoded picture upright as PNG, and what each kind of output path holds after a write that
-succeeds, fails or is refused."""
+succeeds, fails, is refused or is stopped by a signal."""
 import os
 import random
 import resource
@@ -8,6 +8,7 @@ import signal
 import stat
 import subprocess
 import threading
+import time
 from collections import namedtuple
 
 from PIL import Image
@@ -26,7 +27,14 @@ NOISE_PICTURE = [pixel for row in reversed(NOISE_ROWS) for pixel in row]
 OLD_BYTES = b"the old output"
 FILE_SIZE_LIMIT = 4096
 
-Inputs = namedtuple("Inputs", "rgb rgba corrupt empty noise")
+# Random pixels big enough that the PNG takes a good part of a second to write, so a signal
+# sent once the temporary file exists arrives in the middle of the write.
+LARGE_SIDE = 1024
+LARGE_BGR = random.Random(12).randbytes(LARGE_SIDE * LARGE_SIDE * 3)
+# The longest name most file systems accept.
+LONGEST_NAME = "n" * 251 + ".png"
+
+Inputs = namedtuple("Inputs", "rgb rgba corrupt empty noise large")
 
 
 def write_inputs(scratch):
@@ -34,7 +42,8 @@ def write_inputs(scratch):
                   rgba=scratch.write("rgba.bmp", bmp.file_bytes(2, 2, 32, bmp.uncompressed(RGBA_ROWS, 32))),
                   corrupt=scratch.write("corrupt.bmp", b"BM" + bytes(20)),
                   empty=scratch.write("empty.bmp", b""),
-                  noise=scratch.write("noise.bmp", bmp.file_bytes(64, 64, 24, bmp.uncompressed(NOISE_ROWS, 24))))
+                  noise=scratch.write("noise.bmp", bmp.file_bytes(64, 64, 24, bmp.uncompressed(NOISE_ROWS, 24))),
+                  large=scratch.write("large.bmp", bmp.file_bytes(LARGE_SIDE, LARGE_SIDE, 24, LARGE_BGR)))
 
 
 def check_usage(failures, inputs):
@@ -130,8 +139,22 @@ def holds_noise_png(mode=None):
     return check
 
 
+def holds_large_png(path):
+    if os.path.islink(path) or not os.path.isfile(path):
+        return False
+    # The bitmap's rows are bottom-up and blue first.
+    expected = Image.frombytes("RGB", (LARGE_SIDE, LARGE_SIDE), LARGE_BGR, "raw", "BGR", 0, -1)
+    with Image.open(path) as image:
+        return image.mode == "RGB" and image.tobytes() == expected.tobytes()
+
+
 def links_to(target):
     return lambda path: os.path.islink(path) and os.readlink(path) == target
+
+
+def links_by_absolute_name_to(name):
+    """A link to the absolute name of a neighbour in its folder."""
+    return lambda path: links_to(os.path.join(os.path.dirname(path), name))(path)
 
 
 class PipeReader(threading.Thread):
@@ -154,16 +177,21 @@ class PipeReader(threading.Thread):
             self.join()
 
 
-def with_limits(file_size=None, umask=None):
-    """A preexec function: the file-size limit (with SIGXFSZ ignored, so a write past it
-    fails instead of killing the tool) and the file-mode mask."""
+def with_limits(file_size=None, umask=None, file_size_signal=signal.SIG_DFL):
+    """A preexec function: the file-size limit, with SIGXFSZ as the caller leaves it (a shell
+    leaves it at its default, which kills a process that writes past the limit; a caller may
+    also ignore it), and the file-mode mask."""
     def apply():
         if file_size is not None:
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            signal.signal(signal.SIGXFSZ, file_size_signal)
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
         if umask is not None:
             os.umask(umask)
     return apply
+
+
+class CaseSkipped(Exception):
+    """This machine cannot prepare the case (the message says why)."""
 
 
 def prepare_nothing(folder, noise):
@@ -183,6 +211,30 @@ def prepare_link(folder, noise):
     os.rename(os.path.join(folder, "out.png"), os.path.join(folder, "real.png"))
     os.symlink("real.png", os.path.join(folder, "out.png"))
     return {}
+
+
+def prepare_dangling_link(target):
+    def prepare(folder, noise):
+        os.symlink(target.format(folder=folder), os.path.join(folder, "out.png"))
+        return {}
+    return prepare
+
+
+def prepare_link_chain(folder, noise):
+    """out.png -> the absolute name of middle.png -> real.png, which does not exist."""
+    os.symlink(os.path.join(folder, "middle.png"), os.path.join(folder, "out.png"))
+    os.symlink("real.png", os.path.join(folder, "middle.png"))
+    return {}
+
+
+def prepare_full_file_system(folder, noise):
+    """The folder becomes a tmpfs of two pages, one of them taken by the old output."""
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs", folder],
+                             capture_output=True, text=True)
+    if mounted.returncode != 0:
+        raise CaseSkipped(f"cannot mount a small tmpfs here: {mounted.stderr.strip()}")
+    prepare_old(folder, noise)
+    return {"unmount": folder}
 
 
 def prepare_device(device):
@@ -211,17 +263,43 @@ def prepare_copy_of_noise_png(folder, noise):
 # output, exit status, a text expected on standard error, and every name the folder must
 # hold afterwards with a check of what it holds (so a temporary file left behind fails the
 # case).
+TOO_LARGE = "cannot write {folder}/out.png: File too large"
+
 WRITE_CASES = [
-    ("new output, write fails at the file-size limit", prepare_nothing, ["convert", "{noise}", "{folder}/out.png"],
-     with_limits(file_size=FILE_SIZE_LIMIT), None, 1, "cannot write", {}),
-    ("old output, write fails at the file-size limit", prepare_old, ["convert", "{noise}", "{folder}/out.png"],
-     with_limits(file_size=FILE_SIZE_LIMIT), None, 1, "cannot write", {"out.png": holds(OLD_BYTES)}),
+    ("new output, write fails at the file-size limit (SIGXFSZ ignored by the caller)", prepare_nothing,
+     ["convert", "{noise}", "{folder}/out.png"],
+     with_limits(file_size=FILE_SIZE_LIMIT, file_size_signal=signal.SIG_IGN), None, 1, TOO_LARGE, {}),
+    ("old output, write fails at the file-size limit (SIGXFSZ ignored by the caller)", prepare_old,
+     ["convert", "{noise}", "{folder}/out.png"],
+     with_limits(file_size=FILE_SIZE_LIMIT, file_size_signal=signal.SIG_IGN), None, 1, TOO_LARGE,
+     {"out.png": holds(OLD_BYTES)}),
+    ("new output, write fails at the file-size limit (SIGXFSZ at its default)", prepare_nothing,
+     ["convert", "{noise}", "{folder}/out.png"], with_limits(file_size=FILE_SIZE_LIMIT), None, 1, TOO_LARGE, {}),
+    ("old output, write fails at the file-size limit (SIGXFSZ at its default)", prepare_old,
+     ["convert", "{noise}", "{folder}/out.png"], with_limits(file_size=FILE_SIZE_LIMIT), None, 1, TOO_LARGE,
+     {"out.png": holds(OLD_BYTES)}),
+    ("old output on a full file system", prepare_full_file_system, ["convert", "{noise}", "{folder}/out.png"],
+     None, None, 1, "cannot write {folder}/out.png: No space left on device", {"out.png": holds(OLD_BYTES)}),
+    ("new output with a 255-character name", prepare_nothing, ["convert", "{noise}", "{folder}/" + LONGEST_NAME],
+     None, None, 0, "", {LONGEST_NAME: holds_noise_png()}),
     ("old output replaced, its permissions kept", lambda folder, noise: prepare_old(folder, noise, 0o640),
      ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "", {"out.png": holds_noise_png(0o640)}),
     ("new output, any case of .png, usual permissions", prepare_nothing, ["convert", "{noise}", "{folder}/out.PnG"],
      with_limits(umask=0o022), None, 0, "", {"out.PnG": holds_noise_png(0o644)}),
     ("symbolic link: the file it names is replaced", prepare_link, ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": links_to("real.png"), "real.png": holds_noise_png()}),
+    ("dangling symbolic link: the file it names is created", prepare_dangling_link("real.png"),
+     ["convert", "{noise}", "{folder}/out.png"], with_limits(umask=0o022), None, 0, "",
+     {"out.png": links_to("real.png"), "real.png": holds_noise_png(0o644)}),
+    ("absolute link to a dangling relative link: the file at the end is created", prepare_link_chain,
+     ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "",
+     {"out.png": links_by_absolute_name_to("middle.png"), "middle.png": links_to("real.png"), "real.png": holds_noise_png()}),
+    ("dangling symbolic link into a missing folder", prepare_dangling_link("missing/real.png"),
+     ["convert", "{noise}", "{folder}/out.png"], None, None, 1,
+     "cannot write {folder}/out.png: No such file or directory", {"out.png": links_to("missing/real.png")}),
+    ("symbolic link to itself", prepare_dangling_link("out.png"), ["convert", "{noise}", "{folder}/out.png"],
+     None, None, 1, "cannot write {folder}/out.png: Too many levels of symbolic links",
+     {"out.png": links_to("out.png")}),
     ("device node that discards", prepare_device("/dev/null"), ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": "node"}),
     ("full device node", prepare_device("/dev/full"), ["convert", "{noise}", "{folder}/out.png"],
@@ -243,27 +321,81 @@ WRITE_CASES = [
 ]
 
 
+def check_folder(failures, what, folder, expected, helpers):
+    """The folder holds exactly the expected names, each passing its check."""
+    names = sorted(os.listdir(folder))
+    failures.check(names == sorted(expected), f"{what}: the folder holds {names}, expected {sorted(expected)}")
+    for name, check in expected.items():
+        path = os.path.join(folder, name)
+        good = os.path.lexists(path) and (helpers["node"]() if check == "node" else check(path))
+        failures.check(good, f"{what}: {name} does not hold what it should")
+
+
 def check_writes(failures, scratch, inputs):
     for number, (what, prepare, args, limits, stdout, status, error, expected) in enumerate(WRITE_CASES):
         folder = scratch.path(f"write-{number}")
         os.mkdir(folder)
-        helpers = prepare(folder, inputs.noise)
-        arguments = [arg.format(folder=folder, noise=inputs.noise) for arg in args]
-        with open(stdout or os.devnull, "wb") as out:
-            result = subprocess.run([reference.TOOL, *arguments], stdout=out,
-                                    stderr=subprocess.PIPE, text=True, preexec_fn=limits)
-        reference.check_no_sanitizer_report(result.stderr, what)
-        if "pipe" in helpers:
-            helpers["pipe"].release()
-            failures.check(helpers["pipe"].data.startswith(b"\x89PNG"), f"{what}: the pipe got no PNG")
-        failures.check(result.returncode == status, f"{what}: exit status {result.returncode}, expected {status}")
-        failures.check(error in result.stderr, f"{what}: {error!r} not in {result.stderr!r}")
-        names = sorted(os.listdir(folder))
-        failures.check(names == sorted(expected), f"{what}: the folder holds {names}, expected {sorted(expected)}")
-        for name, check in expected.items():
-            path = os.path.join(folder, name)
-            good = os.path.lexists(path) and (helpers["node"]() if check == "node" else check(path))
-            failures.check(good, f"{what}: {name} does not hold what it should")
+        try:
+            helpers = prepare(folder, inputs.noise)
+        except CaseSkipped as reason:
+            print(f"skipped: {what}: {reason}")
+            continue
+        try:
+            arguments = [arg.format(folder=folder, noise=inputs.noise) for arg in args]
+            with open(stdout or os.devnull, "wb") as out:
+                result = subprocess.run([reference.TOOL, *arguments], stdout=out,
+                                        stderr=subprocess.PIPE, text=True, preexec_fn=limits)
+            reference.check_no_sanitizer_report(result.stderr, what)
+            if "pipe" in helpers:
+                helpers["pipe"].release()
+                failures.check(helpers["pipe"].data.startswith(b"\x89PNG"), f"{what}: the pipe got no PNG")
+            failures.check(result.returncode == status, f"{what}: exit status {result.returncode}, expected {status}")
+            error = error.format(folder=folder)
+            failures.check(error in result.stderr, f"{what}: {error!r} not in {result.stderr!r}")
+            check_folder(failures, what, folder, expected, helpers)
+        finally:
+            if "unmount" in helpers:
+                subprocess.run(["umount", helpers["unmount"]], check=True)
+
+
+# Each case: the signal, how the caller leaves it (the tool keeps an ignored signal ignored,
+# as under nohup), the exit status (a negative number: ended by that signal) and what out.png
+# holds afterwards, the only name the folder may hold.
+SIGNAL_CASES = [
+    (signal.SIGTERM, signal.SIG_DFL, -signal.SIGTERM, holds(OLD_BYTES)),
+    (signal.SIGINT, signal.SIG_DFL, -signal.SIGINT, holds(OLD_BYTES)),
+    (signal.SIGHUP, signal.SIG_DFL, -signal.SIGHUP, holds(OLD_BYTES)),
+    (signal.SIGHUP, signal.SIG_IGN, 0, holds_large_png),
+]
+
+
+def wait_for_temporary(folder, process):
+    """True once a name besides out.png appears in the folder while the tool still runs."""
+    while process.poll() is None:
+        if len(os.listdir(folder)) > 1:
+            return True
+        time.sleep(0.001)
+    return False
+
+
+def check_signals(failures, scratch, inputs):
+    for number, (stop, disposition, status, holds_afterwards) in enumerate(SIGNAL_CASES):
+        what = f"{signal.Signals(stop).name} during a write{' (ignored by the caller)' if disposition == signal.SIG_IGN else ''}"
+        folder = scratch.path(f"signal-{number}")
+        os.mkdir(folder)
+        prepare_old(folder, inputs.large)
+        process = subprocess.Popen([reference.TOOL, "convert", inputs.large, os.path.join(folder, "out.png")],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                   preexec_fn=lambda: signal.signal(stop, disposition))
+        sent = wait_for_temporary(folder, process)
+        if sent:
+            process.send_signal(stop)
+        _, stderr = process.communicate()
+        reference.check_no_sanitizer_report(stderr, what)
+        failures.check(sent, f"{what}: the write ended before the temporary file was seen")
+        failures.check(process.returncode == status, f"{what}: exit status {process.returncode}, expected {status}")
+        failures.check(stderr == "", f"{what}: wrote to standard error: {stderr!r}")
+        check_folder(failures, what, folder, {"out.png": holds_afterwards}, {})
 
 
 def main():
@@ -274,6 +406,7 @@ def main():
         check_info(failures, inputs)
         check_convert(failures, scratch, inputs)
         check_writes(failures, scratch, inputs)
+        check_signals(failures, scratch, inputs)
     failures.finish("glintvale-texture")
 
 

@@ -1,0 +1,12 @@
+// Writes a decoded picture to a stdio stream as an 8-bit PNG: 1 component as grey, 3 as RGB,
+// 4 as RGBA.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class Texture;
+
+// Empty when the whole PNG went to the stream; otherwise why not, a failed write with the
+// system's reason ("No space left on device").
+std::string writePngToStream(const Texture& texture, bool topRowFirst, std::FILE* stream);
