@@ -215,7 +215,7 @@ def prepare_link(folder, noise):
 
 def prepare_dangling_link(target):
     def prepare(folder, noise):
-        os.symlink(target.format(folder=folder), os.path.join(folder, "out.png"))
+        os.symlink(target, os.path.join(folder, "out.png"))
         return {}
     return prepare
 
@@ -258,13 +258,13 @@ def prepare_copy_of_noise_png(folder, noise):
     return {}
 
 
+TOO_LARGE = "cannot write {folder}/out.png: File too large"
+
 # Each case: what it shows, how the folder is prepared, the arguments (OUT and files named
 # in the folder as {folder}, the noise bitmap as {noise}), limits for the tool, standard
 # output, exit status, a text expected on standard error, and every name the folder must
 # hold afterwards with a check of what it holds (so a temporary file left behind fails the
 # case).
-TOO_LARGE = "cannot write {folder}/out.png: File too large"
-
 WRITE_CASES = [
     ("new output, write fails at the file-size limit (SIGXFSZ ignored by the caller)", prepare_nothing,
      ["convert", "{noise}", "{folder}/out.png"],
@@ -293,7 +293,8 @@ WRITE_CASES = [
      {"out.png": links_to("real.png"), "real.png": holds_noise_png(0o644)}),
     ("absolute link to a dangling relative link: the file at the end is created", prepare_link_chain,
      ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "",
-     {"out.png": links_by_absolute_name_to("middle.png"), "middle.png": links_to("real.png"), "real.png": holds_noise_png()}),
+     {"out.png": links_by_absolute_name_to("middle.png"), "middle.png": links_to("real.png"),
+      "real.png": holds_noise_png()}),
     ("dangling symbolic link into a missing folder", prepare_dangling_link("missing/real.png"),
      ["convert", "{noise}", "{folder}/out.png"], None, None, 1,
      "cannot write {folder}/out.png: No such file or directory", {"out.png": links_to("missing/real.png")}),
@@ -358,14 +359,15 @@ def check_writes(failures, scratch, inputs):
                 subprocess.run(["umount", helpers["unmount"]], check=True)
 
 
-# Each case: the signal, how the caller leaves it (the tool keeps an ignored signal ignored,
-# as under nohup), the exit status (a negative number: ended by that signal) and what out.png
-# holds afterwards, the only name the folder may hold.
+# Each case: what it shows, the signal sent once the temporary file exists, how the caller
+# leaves that signal (the tool keeps an ignored signal ignored, as under nohup), the exit
+# status (a negative number: ended by that signal) and what out.png, the only name the folder
+# may hold, holds afterwards.
 SIGNAL_CASES = [
-    (signal.SIGTERM, signal.SIG_DFL, -signal.SIGTERM, holds(OLD_BYTES)),
-    (signal.SIGINT, signal.SIG_DFL, -signal.SIGINT, holds(OLD_BYTES)),
-    (signal.SIGHUP, signal.SIG_DFL, -signal.SIGHUP, holds(OLD_BYTES)),
-    (signal.SIGHUP, signal.SIG_IGN, 0, holds_large_png),
+    ("SIGTERM during a write", signal.SIGTERM, signal.SIG_DFL, -signal.SIGTERM, holds(OLD_BYTES)),
+    ("SIGINT during a write", signal.SIGINT, signal.SIG_DFL, -signal.SIGINT, holds(OLD_BYTES)),
+    ("SIGHUP during a write", signal.SIGHUP, signal.SIG_DFL, -signal.SIGHUP, holds(OLD_BYTES)),
+    ("SIGHUP during a write, ignored by the caller", signal.SIGHUP, signal.SIG_IGN, 0, holds_large_png),
 ]
 
 
@@ -379,8 +381,7 @@ def wait_for_temporary(folder, process):
 
 
 def check_signals(failures, scratch, inputs):
-    for number, (stop, disposition, status, holds_afterwards) in enumerate(SIGNAL_CASES):
-        what = f"{signal.Signals(stop).name} during a write{' (ignored by the caller)' if disposition == signal.SIG_IGN else ''}"
+    for number, (what, stop, disposition, status, holds_afterwards) in enumerate(SIGNAL_CASES):
         folder = scratch.path(f"signal-{number}")
         os.mkdir(folder)
         prepare_old(folder, inputs.large)
