@@ -89,9 +89,13 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     BmpHeaderFields twoPlanes;
     twoPlanes.planes = 2;
 
+    // Longer than any extension, so only the file name's own (missing) dot can be the reason.
+    const std::string longNameInDottedFolder = "folder.bmp/" + std::string(130, 'p');
+
     const Refusal refusals[] = {
         {"image", Written, validBmp, "the file name has no extension"},
         {"folder.bmp/picture", Written, validBmp, "the file name has no extension"},
+        {longNameInDottedFolder.c_str(), Written, validBmp, "the file name has no extension"},
         {"image.xyz", Written, validBmp, "no loader for the extension \"xyz\""},
         {"missing.bmp", Absent, {}, "cannot open the file: No such file or directory"},
         {"folder.bmp", Absent, {}, "not a regular file"},
