@@ -27,34 +27,33 @@ void unsignedPalette(const unsigned char* block, int palette[8])
     }
 }
 
-// -127..127 (for -1..1) onto 0..255, rounded to nearest.
-int signedToByte(int value)
+// weightedSum / divisor in -127..127 (for -1..1) mapped onto 0..255, rounded once to the
+// nearest step.
+int signedToByte(int weightedSum, int divisor)
 {
-    return ((value + 127) * 255 * 2 + 254) / (254 * 2);
+    return ((weightedSum + 127 * divisor) * 255 * 2 + 254 * divisor) / (508 * divisor);
 }
 
 // Signed blocks compare their raw end points but interpolate with -128 read as -127 (both
-// are -1), truncating toward zero in signed units before the mapping onto 0..255.
+// are -1).
 void signedPalette(const unsigned char* block, int palette[8])
 {
     const int rawFirst = static_cast<std::int8_t>(block[0]);
     const int rawSecond = static_cast<std::int8_t>(block[1]);
     const int first = rawFirst < -127 ? -127 : rawFirst;
     const int second = rawSecond < -127 ? -127 : rawSecond;
-    int values[8] = {first, second};
+    palette[0] = signedToByte(first, 1);
+    palette[1] = signedToByte(second, 1);
     if (rawFirst > rawSecond) {
         for (int code = 2; code < 8; ++code) {
-            values[code] = ((8 - code) * first + (code - 1) * second) / 7;
+            palette[code] = signedToByte((8 - code) * first + (code - 1) * second, 7);
         }
     } else {
         for (int code = 2; code < 6; ++code) {
-            values[code] = ((6 - code) * first + (code - 1) * second) / 5;
+            palette[code] = signedToByte((6 - code) * first + (code - 1) * second, 5);
         }
-        values[6] = -127;
-        values[7] = 127;
-    }
-    for (int code = 0; code < 8; ++code) {
-        palette[code] = signedToByte(values[code]);
+        palette[6] = 0;
+        palette[7] = 255;
     }
 }
 
