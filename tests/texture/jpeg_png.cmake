@@ -17,3 +17,6 @@ glintvale_add_python_test(texture_png_reference ${CMAKE_CURRENT_SOURCE_DIR}/test
 glintvale_add_python_test(texture_pngsuite ${CMAKE_CURRENT_SOURCE_DIR}/test_pngsuite.py)
 # Exit status 77: the PNG suite is not present.
 set_tests_properties(texture_pngsuite PROPERTIES SKIP_RETURN_CODE 77)
+glintvale_add_python_test(texture_jpeg_djpeg ${CMAKE_CURRENT_SOURCE_DIR}/test_jpeg_djpeg.py)
+# Exit status 77: cjpeg or djpeg is not installed.
+set_tests_properties(texture_jpeg_djpeg PROPERTIES SKIP_RETURN_CODE 77)
