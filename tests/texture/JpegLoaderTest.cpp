@@ -101,10 +101,52 @@ TEST(JpegLoader, DataThatIsNotJpegGivesNull)
     }
 }
 
-// The library cannot turn four-channel CMYK into RGB.
-TEST(JpegLoader, CmykGivesNull)
+// Four-channel files store CMYK inverted (0 is full ink); each channel becomes
+// (255 - ink) x (255 - black) / 255, rounded. A flat picture at quality 100 comes through the
+// DCT unchanged, so plain CMYK must match to the byte; YCCK goes through the library's colour
+// transform both ways, which rounds by at most 1.
+TEST(JpegLoader, FourChannelFilesBecomeRgbAsPeersShowThem)
 {
-    EXPECT_EQ(loadJpeg(sampleJpeg(JpegOptions{16, 8, 4, false, false, 0})), nullptr);
+    struct Ink {
+        const char* name;
+        unsigned char stored[4];
+        unsigned char rgb[3];
+    };
+    const Ink inks[] = {
+        { "paper", { 255, 255, 255, 255 }, { 255, 255, 255 } },
+        { "black ink only", { 255, 255, 255, 0 }, { 0, 0, 0 } },
+        { "cyan", { 0, 255, 255, 255 }, { 0, 255, 255 } },
+        { "magenta and yellow", { 255, 0, 0, 255 }, { 255, 0, 0 } },
+        { "half black", { 255, 255, 255, 127 }, { 127, 127, 127 } },
+        { "every ink", { 155, 205, 55, 225 }, { 137, 181, 49 } },
+    };
+    struct Layout {
+        const char* name;
+        bool ycck;
+        bool adobeMarker;
+        int tolerance;
+    };
+    const Layout layouts[] = { { "Adobe CMYK", false, true, 0 }, { "CMYK without the Adobe marker", false, false, 0 },
+        { "YCCK", true, true, 1 } };
+    for (const Layout& layout : layouts) {
+        for (const Ink& ink : inks) {
+            JpegOptions options { 16, 16, 4 };
+            options.quality = 100;
+            options.ycck = layout.ycck;
+            options.adobeMarker = layout.adobeMarker;
+            Bytes samples;
+            for (int i = 0; i < 16 * 16; ++i) {
+                samples.insert(samples.end(), ink.stored, ink.stored + 4);
+            }
+            const std::unique_ptr<Texture> texture = loadJpeg(encodeJpeg(samples, options));
+            ASSERT_NE(texture, nullptr) << layout.name << ", " << ink.name;
+            ASSERT_EQ(texture->components, 3);
+            for (int i = 0; i < 16 * 16 * 3; ++i) {
+                EXPECT_NEAR(texture->pixels[i], ink.rgb[i % 3], layout.tolerance)
+                    << layout.name << ", " << ink.name << ", byte " << i;
+            }
+        }
+    }
 }
 
 // Scan data cut short: the source ends the picture with a fake end-of-image marker, so the
