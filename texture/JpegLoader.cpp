@@ -32,12 +32,15 @@ constexpr unsigned long long blocksPerFileByte = 8;
 
 // Arithmetic coding gives no such floor: a decision about a block can cost a small fraction
 // of a bit, and a valid file of a hundred bytes can describe 8192x8192 flat pixels. So the
-// cost is bounded by the picture instead. A multi-scan decode keeps 128 bytes of
-// coefficients per block (up to 4 blocks per 64 pixels, in a 4:4:4 CMYK file) and visits
-// every block in each of up to scanLimit scans; at 4 megapixels that is at most 32 MB of
-// coefficients and 26 million block visits, which stays within the time and memory any
-// crafted file may cost, while complete pictures up to 2048x2048 load.
+// cost is bounded by the picture and the work instead. The coefficient buffer holds 128
+// bytes per block, up to 4 blocks per 64 pixels (4:4:4 CMYK): at 4 megapixels, 32 MB.
 constexpr unsigned long long arithmeticMultiScanPixelLimit = 4ull << 20;
+
+// Each scan of an arithmetic-coded file decodes every block it covers, even with no data
+// left (the coding reads zeros then, as it must), at about 120 ns a block here. A real
+// progressive file of 4 megapixels needs well under 2 million block decodes over all its
+// scans; 100 empty scans over a 4:4:4 CMYK picture of that size would need 26 million.
+constexpr unsigned long long arithmeticBlockDecodeLimit = 3ull << 20;
 
 // Rows decoded once the source has run out of data: the decoder reads ahead, so the iMCU row
 // (up to 16 lines) that held the last data may still be coming, and the next one is kept as
@@ -47,6 +50,29 @@ constexpr JDIMENSION rowsAfterTheData = 32;
 struct JpegErrorManager {
     jpeg_error_mgr library;
     std::jmp_buf jumpBuffer;
+    void (*libraryMessage)(j_common_ptr, int);
+    // The entropy decoder said that the scan data ended (or broke) before the picture did:
+    // what it decodes from then on comes from no data.
+    bool scanDataCutShort;
+};
+
+// Every message still goes through the library's own handling, which prints the first
+// warning of a decode.
+void noteWarning(j_common_ptr info, int level)
+{
+    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE)) {
+        manager->scanDataCutShort = true;
+    }
+    manager->libraryMessage(info, level);
+}
+
+// The work a multi-scan decode has done so far, counted at each scan it starts.
+struct ScanProgress {
+    jpeg_progress_mgr library;
+    int scansCounted;
+    unsigned long long blockDecodes;
 };
 
 [[noreturn]] void jumpBack(j_common_ptr info)
@@ -65,11 +91,26 @@ void jumpBackOnFatalError(j_common_ptr info)
 }
 
 // Called as the library works through the file, at every scan it starts among other times.
-void stopAtTheScanLimit(j_common_ptr info)
+void checkScanCost(j_common_ptr info)
 {
     const auto decompressor = reinterpret_cast<j_decompress_ptr>(info);
+    ScanProgress* progress = reinterpret_cast<ScanProgress*>(decompressor->progress);
     if (decompressor->input_scan_number > scanLimit) {
         refuseLoad("the JPEG has more than %d scans", scanLimit);
+        jumpBack(info);
+    }
+    if (!decompressor->arith_code || !jpeg_has_multiple_scans(decompressor)
+        || decompressor->input_scan_number == progress->scansCounted) {
+        return;
+    }
+    progress->scansCounted = decompressor->input_scan_number;
+    progress->blockDecodes += static_cast<unsigned long long>(decompressor->MCUs_per_row)
+        * decompressor->MCU_rows_in_scan * decompressor->blocks_in_MCU;
+    if (progress->blockDecodes > arithmeticBlockDecodeLimit) {
+        refuseLoad("an arithmetic-coded multi-scan JPEG of %ux%u is over the limit of %llu block decodes in its "
+                   "first %d scans",
+            decompressor->image_width, decompressor->image_height, arithmeticBlockDecodeLimit,
+            decompressor->input_scan_number);
         jumpBack(info);
     }
 }
@@ -118,9 +159,11 @@ bool isFourChannel(J_COLOR_SPACE space)
 }
 
 // Reads the scanlines into the texture, top row first. A single-scan file is decoded as its
-// rows are asked for: once the source has run out of data, the rows left are not in the
-// file, so they stay black and no work is spent on them. Returns whether every row was read.
-bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, Texture& texture)
+// rows are asked for: once the source has run out of data, or the decoder has found that the
+// scan data ended before the picture, the rows left are not in the file, so they stay black
+// and no work is spent on them. Returns whether every row was read.
+bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, const JpegErrorManager& errors,
+    Texture& texture)
 {
     const TextureRows rows(texture, true);
     const bool fourChannel = decompressor->out_color_space == JCS_CMYK;
@@ -137,7 +180,7 @@ bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, Tex
         if (fourChannel) {
             invertedCmykToRgb(row, textureRow, decompressor->output_width);
         }
-        if (decodedOnRequest && lastRow == height && source.ranOut()) {
+        if (decodedOnRequest && lastRow == height && (source.ranOut() || errors.scanDataCutShort)) {
             lastRow = std::min(height, decompressor->output_scanline + rowsAfterTheData);
         }
     }
@@ -154,11 +197,14 @@ Texture* JpegLoader::load(FileData* file)
     jpeg_decompress_struct decompressor {};
     JpegErrorManager errors;
     JpegMemorySource source;
-    jpeg_progress_mgr progress {};
+    ScanProgress progress {};
     Texture* volatile texture = nullptr;
 
     decompressor.err = jpeg_std_error(&errors.library);
     errors.library.error_exit = jumpBackOnFatalError;
+    errors.libraryMessage = errors.library.emit_message;
+    errors.library.emit_message = noteWarning;
+    errors.scanDataCutShort = false;
     if (setjmp(errors.jumpBuffer)) {
         jpeg_destroy_decompress(&decompressor);
         delete texture;
@@ -168,8 +214,8 @@ Texture* JpegLoader::load(FileData* file)
 
     const int fileBytes = std::max(0, file->length - file->position);
     source.install(&decompressor, file->current(), static_cast<std::size_t>(fileBytes));
-    progress.progress_monitor = stopAtTheScanLimit;
-    decompressor.progress = &progress;
+    progress.library.progress_monitor = checkScanCost;
+    decompressor.progress = &progress.library;
 
     jpeg_read_header(&decompressor, TRUE);
     if (!checkCoefficientBuffer(&decompressor, fileBytes)) {
@@ -204,7 +250,7 @@ Texture* JpegLoader::load(FileData* file)
     }
 
     // Finishing would ask for the rows left out; destroying the record ends the decode as well.
-    if (readRows(&decompressor, source, *texture)) {
+    if (readRows(&decompressor, source, errors, *texture)) {
         jpeg_finish_decompress(&decompressor);
     }
     jpeg_destroy_decompress(&decompressor);

@@ -2,6 +2,7 @@
 // decode, truncated and malformed data, and the size rule.
 #include "EncodedImages.h"
 #include "JpegDecoder.h"
+#include "LoadFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,50 @@ TEST(JpegLoader, SizeRuleOnTheFrameHeader)
             EXPECT_EQ(texture->height, size.height);
         }
     }
+}
+
+// Arithmetic coding has no bits-per-block floor, so multi-scan files are held to a picture
+// size instead: up to 4 megapixels load (here from a file whose data covers only its first
+// blocks), more are refused with the limit in the reason.
+TEST(JpegLoader, ArithmeticMultiScanPixelLimit)
+{
+    JpegOptions options {16, 16, 3};
+    options.progressive = true;
+    options.arithmetic = true;
+    const Bytes file = sampleJpeg(options);
+    const Segment frame = findSegment(file, 0xCA);
+    struct Case {
+        int width;
+        int height;
+        bool accepted;
+    };
+    for (const Case& size : { Case { 2048, 2048, true }, Case { 4096, 1024, true }, Case { 2049, 2048, false },
+             Case { 16384, 16384, false } }) {
+        Bytes patched = file;
+        patched[frame.offset + 5] = static_cast<unsigned char>(size.height >> 8);
+        patched[frame.offset + 6] = static_cast<unsigned char>(size.height);
+        patched[frame.offset + 7] = static_cast<unsigned char>(size.width >> 8);
+        patched[frame.offset + 8] = static_cast<unsigned char>(size.width);
+        const std::unique_ptr<Texture> texture = loadJpeg(patched);
+        EXPECT_EQ(texture != nullptr, size.accepted) << size.width << "x" << size.height;
+        if (!size.accepted) {
+            EXPECT_NE(std::string(lastLoadFailure()).find("is over the 4194304-pixel limit"), std::string::npos)
+                << lastLoadFailure();
+        }
+    }
+}
+
+// A complete arithmetic-coded file reaches its end-of-image marker long before its last
+// rows come out; every row is still decoded.
+TEST(JpegLoader, CompleteArithmeticFileDecodesEveryRow)
+{
+    JpegOptions options {16, 2048, 1};
+    options.arithmetic = true;
+    const Bytes file = encodeJpeg(Bytes(16 * 2048, 97), options);
+    const std::unique_ptr<Texture> texture = loadJpeg(file);
+    ASSERT_NE(texture, nullptr);
+    expectSameAsLibrary(*texture, file);
+    EXPECT_EQ(textureRow(*texture, 0), Bytes(16 * 3, 97));
 }
 
 } // namespace
