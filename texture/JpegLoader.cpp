@@ -9,6 +9,7 @@
 #include "Texture.h"
 #include "TextureRows.h"
 #include "jpeg/CmykPixels.h"
+#include "jpeg/JpegErrorManager.h"
 #include "jpeg/JpegMemorySource.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -42,31 +42,9 @@ constexpr unsigned long long arithmeticMultiScanPixelLimit = 4ull << 20;
 // scans; 100 empty scans over a 4:4:4 CMYK picture of that size would need 26 million.
 constexpr unsigned long long arithmeticBlockDecodeLimit = 3ull << 20;
 
-// Rows decoded once the source has run out of data: the decoder reads ahead, so the iMCU row
-// (up to 16 lines) that held the last data may still be coming, and the next one is kept as
-// well.
+// Rows decoded once the scan data has ended: the decoder reads ahead, so the iMCU row (up to
+// 16 lines) that held the last data may still be coming, and the next one is kept as well.
 constexpr JDIMENSION rowsAfterTheData = 32;
-
-struct JpegErrorManager {
-    jpeg_error_mgr library;
-    std::jmp_buf jumpBuffer;
-    void (*libraryMessage)(j_common_ptr, int);
-    // The entropy decoder said that the scan data ended (or broke) before the picture did:
-    // what it decodes from then on comes from no data.
-    bool scanDataCutShort;
-};
-
-// Every message still goes through the library's own handling, which prints the first
-// warning of a decode.
-void noteWarning(j_common_ptr info, int level)
-{
-    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
-    const int code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE)) {
-        manager->scanDataCutShort = true;
-    }
-    manager->libraryMessage(info, level);
-}
 
 // The work a multi-scan decode has done so far, counted at each scan it starts.
 struct ScanProgress {
@@ -75,21 +53,6 @@ struct ScanProgress {
     unsigned long long blockDecodes;
 };
 
-[[noreturn]] void jumpBack(j_common_ptr info)
-{
-    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
-    std::longjmp(manager->jumpBuffer, 1);
-}
-
-// The library's own words become the load's reason; nothing is printed.
-void jumpBackOnFatalError(j_common_ptr info)
-{
-    char message[JMSG_LENGTH_MAX];
-    info->err->format_message(info, message);
-    refuseLoad("libjpeg: %s", message);
-    jumpBack(info);
-}
-
 // Called as the library works through the file, at every scan it starts among other times.
 void checkScanCost(j_common_ptr info)
 {
@@ -97,7 +60,7 @@ void checkScanCost(j_common_ptr info)
     ScanProgress* progress = reinterpret_cast<ScanProgress*>(decompressor->progress);
     if (decompressor->input_scan_number > scanLimit) {
         refuseLoad("the JPEG has more than %d scans", scanLimit);
-        jumpBack(info);
+        JpegErrorManager::jumpBack(info);
     }
     if (!decompressor->arith_code || !jpeg_has_multiple_scans(decompressor)
         || decompressor->input_scan_number == progress->scansCounted) {
@@ -111,7 +74,7 @@ void checkScanCost(j_common_ptr info)
                    "first %d scans",
             decompressor->image_width, decompressor->image_height, arithmeticBlockDecodeLimit,
             decompressor->input_scan_number);
-        jumpBack(info);
+        JpegErrorManager::jumpBack(info);
     }
 }
 
@@ -180,7 +143,7 @@ bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, con
         if (fourChannel) {
             invertedCmykToRgb(row, textureRow, decompressor->output_width);
         }
-        if (decodedOnRequest && lastRow == height && (source.ranOut() || errors.scanDataCutShort)) {
+        if (decodedOnRequest && lastRow == height && (source.ranOut() || errors.scanDataEnded())) {
             lastRow = std::min(height, decompressor->output_scanline + rowsAfterTheData);
         }
     }
@@ -200,12 +163,8 @@ Texture* JpegLoader::load(FileData* file)
     ScanProgress progress {};
     Texture* volatile texture = nullptr;
 
-    decompressor.err = jpeg_std_error(&errors.library);
-    errors.library.error_exit = jumpBackOnFatalError;
-    errors.libraryMessage = errors.library.emit_message;
-    errors.library.emit_message = noteWarning;
-    errors.scanDataCutShort = false;
-    if (setjmp(errors.jumpBuffer)) {
+    errors.install(&decompressor);
+    if (setjmp(errors.jumpTarget())) {
         jpeg_destroy_decompress(&decompressor);
         delete texture;
         return nullptr;

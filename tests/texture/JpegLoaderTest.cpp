@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,24 +153,49 @@ TEST(JpegLoader, FourChannelFilesBecomeRgbAsPeersShowThem)
 
 // Scan data cut short: the source ends the picture with a fake end-of-image marker, so the
 // rows decoded before the cut are kept; rows well past the cut are not decoded at all and
-// stay black. A cut before the scan leaves no image at all.
+// stay black. The same holds when the cut data is followed by an end-of-image marker of its
+// own: the decoder finds the scan data ended before the picture. A cut before the scan
+// leaves no image at all.
 TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
 {
     const Bytes file = sampleJpeg(JpegOptions{64, 256, 3, false, false, 0});
-    const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 10));
+    Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 10));
+    Bytes cutThenEnd = cut;
+    cutThenEnd.insert(cutThenEnd.end(), { 0xFF, 0xD9 });
     const std::unique_ptr<Texture> whole = loadJpeg(file);
-    const std::unique_ptr<Texture> truncated = loadJpeg(cut);
     ASSERT_NE(whole, nullptr);
-    ASSERT_NE(truncated, nullptr);
-    ASSERT_EQ(truncated->width, 64);
-    ASSERT_EQ(truncated->height, 256);
-    for (int pictureRow = 0; pictureRow < 16; ++pictureRow) {
-        EXPECT_EQ(textureRow(*truncated, 255 - pictureRow), textureRow(*whole, 255 - pictureRow)) << pictureRow;
+    for (const Bytes& shortened : { cut, cutThenEnd }) {
+        const std::unique_ptr<Texture> truncated = loadJpeg(shortened);
+        ASSERT_NE(truncated, nullptr);
+        ASSERT_EQ(truncated->width, 64);
+        ASSERT_EQ(truncated->height, 256);
+        for (int pictureRow = 0; pictureRow < 16; ++pictureRow) {
+            EXPECT_EQ(textureRow(*truncated, 255 - pictureRow), textureRow(*whole, 255 - pictureRow)) << pictureRow;
+        }
+        const Bytes black(64 * 3, 0);
+        for (int textureRowIndex = 0; textureRowIndex < 64; ++textureRowIndex) {
+            EXPECT_EQ(textureRow(*truncated, textureRowIndex), black) << textureRowIndex;
+        }
     }
-    const Bytes black(64 * 3, 0);
-    for (int textureRowIndex = 0; textureRowIndex < 64; ++textureRowIndex) {
-        EXPECT_EQ(textureRow(*truncated, textureRowIndex), black) << textureRowIndex;
+}
+
+// A restart interval whose data is lost leaves the decoder short of data only until the
+// next restart marker: the intervals after it decode as the library decodes them.
+TEST(JpegLoader, LostRestartIntervalKeepsTheRowsAfterIt)
+{
+    const Bytes file = sampleJpeg(JpegOptions{64, 256, 1, false, false, 8});
+    std::vector<std::size_t> restarts;
+    for (std::size_t i = findSegment(file, 0xDA).end; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] >= 0xD0 && file[i + 1] <= 0xD7) {
+            restarts.push_back(i);
+        }
     }
+    ASSERT_GT(restarts.size(), 20u);
+    Bytes damaged(file.begin(), file.begin() + static_cast<long>(restarts[3] + 2));
+    damaged.insert(damaged.end(), file.begin() + static_cast<long>(restarts[4]), file.end());
+    const std::unique_ptr<Texture> texture = loadJpeg(damaged);
+    ASSERT_NE(texture, nullptr);
+    expectSameAsLibrary(*texture, damaged);
 }
 
 // Every prefix of the file: before the scan header nothing can be decoded; from the end of

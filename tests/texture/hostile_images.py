@@ -91,6 +91,17 @@ def arithmetic_empty_scans(count, width, height):
     return head + dc_scan * count + b"\xff\xd9"
 
 
+def restart_intervals(interval, width, height):
+    """A 4:2:0 baseline JPEG of one MCU's data claiming width x height, with a restart marker
+    every `interval` MCUs over the whole picture: each interval but the first holds no data."""
+    data = claiming(jpeg_bytes(small_picture()), width, height)
+    scan = data.find(b"\xff\xda")
+    restart_definition = b"\xff\xdd" + struct.pack(">HH", 4, interval)
+    mcus = -(-width // 16) * -(-height // 16)
+    markers = b"".join(bytes([0xFF, 0xD0 + i % 8]) for i in range(-(-mcus // interval) - 1))
+    return data[:scan] + restart_definition + data[scan:-2] + markers + b"\xff\xd9"
+
+
 def cjpeg(picture, *options):
     """The picture as cjpeg (libjpeg-turbo-progs) encodes it with the options."""
     source = io.BytesIO()
@@ -137,6 +148,8 @@ def hostile_files():
         "progressive-444-claims-16384.jpg": (claiming(progressive_444, big, big), refused("cannot hold")),
         "progressive-1600-empty-scans.jpg": (empty_scans(1600, 2048, 2048), refused("scans")),
         "progressive-1600-empty-scans-claims-16384.jpg": (empty_scans(1600, big, big), refused("cannot hold")),
+        "restart-every-65535-mcus-claims-16384.jpg": (restart_intervals(65535, big, big), loads(big, big)),
+        "restart-every-mcu-claims-16384.jpg": (restart_intervals(1, big, big), loads(big, big)),
         "arithmetic-progressive-claims-16384.jpg": (arithmetic(claiming(progressive, big, big)),
                                                     refused("over the 4194304-pixel limit")),
         "arithmetic-cmyk-100-empty-scans-2048.jpg": (arithmetic_empty_scans(100, 2048, 2048),
@@ -188,7 +201,8 @@ def complete_large_files():
 
 
 CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progressive-444-claims-16384.jpg",
-           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "arithmetic-progressive-claims-16384.jpg",
+           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "restart-every-65535-mcus-claims-16384.jpg",
+           "restart-every-mcu-claims-16384.jpg", "arithmetic-progressive-claims-16384.jpg",
            "arithmetic-cmyk-100-empty-scans-2048.jpg", "arithmetic-cmyk-1600-empty-scans-256.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
            "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "tga-rle-claims-16384.tga",
            "png-tiny-idat-claims-16384.png", "png-ztxt-100MB.png", "png-iccp-100MB.png"]
