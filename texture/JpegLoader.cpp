@@ -37,7 +37,7 @@ constexpr unsigned long long blocksPerFileByte = 8;
 constexpr unsigned long long arithmeticMultiScanPixelLimit = 4ull << 20;
 
 // Each scan of an arithmetic-coded file decodes every block it covers, even with no data
-// left (the coding reads zeros then, as it must), at about 120 ns a block here. A real
+// left (the coding reads zeros then, as it must): about 120 ns a block as measured. A real
 // progressive file of 4 megapixels needs well under 2 million block decodes over all its
 // scans; 100 empty scans over a 4:4:4 CMYK picture of that size would need 26 million.
 constexpr unsigned long long arithmeticBlockDecodeLimit = 3ull << 20;
@@ -122,9 +122,11 @@ bool isFourChannel(J_COLOR_SPACE space)
 }
 
 // Reads the scanlines into the texture, top row first. A single-scan file is decoded as its
-// rows are asked for: once the source has run out of data, or the decoder has found that the
-// scan data ended before the picture, the rows left are not in the file, so they stay black
-// and no work is spent on them. Returns whether every row was read.
+// rows are asked for: once its scan data has ended, the rows left are not in the file, so
+// they stay black and no work is spent on them. The Huffman decoder reads ahead of what it
+// decodes, so the source running out only means the end is near; the decoder itself says
+// when it needs data past the end. Arithmetic decoding reads zeros past the end without a
+// word, so there the source running out is the sign. Returns whether every row was read.
 bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, const JpegErrorManager& errors,
     Texture& texture)
 {
@@ -134,6 +136,7 @@ bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, con
                                                  JPOOL_IMAGE, decompressor->output_width * 4, 1)
                                            : nullptr;
     const bool decodedOnRequest = !jpeg_has_multiple_scans(decompressor);
+    const bool arithmetic = decompressor->arith_code;
     const JDIMENSION height = decompressor->output_height;
     JDIMENSION lastRow = height;
     while (decompressor->output_scanline < lastRow) {
@@ -143,7 +146,7 @@ bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, con
         if (fourChannel) {
             invertedCmykToRgb(row, textureRow, decompressor->output_width);
         }
-        if (decodedOnRequest && lastRow == height && (source.ranOut() || errors.scanDataEnded())) {
+        if (decodedOnRequest && lastRow == height && (errors.scanDataEnded() || (arithmetic && source.ranOut()))) {
             lastRow = std::min(height, decompressor->output_scanline + rowsAfterTheData);
         }
     }

@@ -179,6 +179,20 @@ TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
     }
 }
 
+// A file that ends right after its scan data, without its end-of-image marker, holds every
+// block: the decoder reads past the end before it has decoded the last of them, and every
+// row still comes out as the library decodes it.
+TEST(JpegLoader, MissingEndOfImageKeepsEveryRow)
+{
+    for (const JpegOptions& kind : { JpegOptions{8, 2048, 1}, JpegOptions{16, 1024, 3, true} }) {
+        const Bytes file = encodeJpeg(Bytes(static_cast<std::size_t>(kind.width) * kind.height * kind.components, 97), kind);
+        const Bytes withoutEnd(file.begin(), file.end() - 2);
+        const std::unique_ptr<Texture> texture = loadJpeg(withoutEnd);
+        ASSERT_NE(texture, nullptr);
+        expectSameAsLibrary(*texture, file);
+    }
+}
+
 // A restart interval whose data is lost leaves the decoder short of data only until the
 // next restart marker: the intervals after it decode as the library decodes them.
 TEST(JpegLoader, LostRestartIntervalKeepsTheRowsAfterIt)

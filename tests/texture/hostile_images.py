@@ -1,6 +1,7 @@
 """Image files that cost far more to decode than they hold (headers that claim 16384x16384
 over a few bytes, progressive JPEGs whose coefficient buffer dwarfs the file, thousands of
-empty scans, run-length markers past the last row, compressed text and colour profiles that
+empty scans, arithmetic-coded scans that decode every block from no data, restart intervals
+without data, run-length markers past the last row, compressed text and colour profiles that
 inflate to 100 MB), with what our library must make of each, and complete large images
 that must still load. Run as a script to write them into a folder:
 
@@ -148,6 +149,8 @@ def hostile_files():
         "progressive-444-claims-16384.jpg": (claiming(progressive_444, big, big), refused("cannot hold")),
         "progressive-1600-empty-scans.jpg": (empty_scans(1600, 2048, 2048), refused("scans")),
         "progressive-1600-empty-scans-claims-16384.jpg": (empty_scans(1600, big, big), refused("cannot hold")),
+        "baseline-cut-claims-16384.jpg": (claiming(small_jpeg, big, big)[:-2], loads(big, big)),
+        "arithmetic-cut-claims-16384.jpg": (arithmetic(claiming(small_jpeg, big, big))[:-2], loads(big, big)),
         "restart-every-65535-mcus-claims-16384.jpg": (restart_intervals(65535, big, big), loads(big, big)),
         "restart-every-mcu-claims-16384.jpg": (restart_intervals(1, big, big), loads(big, big)),
         "arithmetic-progressive-claims-16384.jpg": (arithmetic(claiming(progressive, big, big)),
@@ -201,7 +204,8 @@ def complete_large_files():
 
 
 CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progressive-444-claims-16384.jpg",
-           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "restart-every-65535-mcus-claims-16384.jpg",
+           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "baseline-cut-claims-16384.jpg",
+           "arithmetic-cut-claims-16384.jpg", "restart-every-65535-mcus-claims-16384.jpg",
            "restart-every-mcu-claims-16384.jpg", "arithmetic-progressive-claims-16384.jpg",
            "arithmetic-cmyk-100-empty-scans-2048.jpg", "arithmetic-cmyk-1600-empty-scans-256.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
            "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "tga-rle-claims-16384.tga",
