@@ -103,7 +103,8 @@ def noise(mode, size, seed):
 
 
 def write_jpeg_seeds(folder, build):
-    """Pillow's encodings, and restart markers from the build's writer when there is one."""
+    """Pillow's encodings, and from the build's writers when there are: restart markers,
+    YCCK and arithmetic coding."""
     kinds = {
         "baseline-444": ("RGB", (16, 8), {"subsampling": 0}),
         "baseline-420": ("RGB", (17, 9), {"subsampling": 2}),
@@ -119,6 +120,20 @@ def write_jpeg_seeds(folder, build):
             source = os.path.join(scratch, "in.ppm")
             noise("RGB", (24, 16), 9).save(source)
             subprocess.run([writer, source, os.path.join(folder, "restart.jpg"), "1"], check=True)
+    raw_writer = os.path.join(build, "tests", "texture", "write-raw-jpeg") if build else None
+    if raw_writer and os.path.exists(raw_writer):
+        raw_kinds = {
+            "ycck": ("CMYK", (8, 8), ["ycck"]),
+            "arithmetic": ("RGB", (16, 8), ["arithmetic"]),
+            "arithmetic-progressive": ("RGB", (16, 16), ["arithmetic", "progressive"]),
+        }
+        with tempfile.TemporaryDirectory() as scratch:
+            for seed, (name, (mode, size, options)) in enumerate(raw_kinds.items(), start=20):
+                source = os.path.join(scratch, name + ".raw")
+                with open(source, "wb") as out:
+                    out.write(noise(mode, size, seed).tobytes())
+                subprocess.run([raw_writer, str(size[0]), str(size[1]), str(len(mode)), source,
+                                os.path.join(folder, name + ".jpg"), *options], check=True)
 
 
 def main():

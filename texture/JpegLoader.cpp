@@ -7,13 +7,16 @@
 #include "ImageSize.h"
 #include "LoadFailure.h"
 #include "Texture.h"
+#include "TextureRows.h"
+#include "jpeg/CmykPixels.h"
+#include "jpeg/JpegErrorManager.h"
+#include "jpeg/JpegMemorySource.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 
-#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -27,89 +30,84 @@ constexpr int scanLimit = 100;
 // than the file has bits describes a picture the file cannot hold.
 constexpr unsigned long long blocksPerFileByte = 8;
 
+// Arithmetic coding gives no such floor: a decision about a block can cost a small fraction
+// of a bit, and a valid file of a hundred bytes can describe 8192x8192 flat pixels. So the
+// cost is bounded by the picture and the work instead. The coefficient buffer holds 128
+// bytes per block, up to 4 blocks per 64 pixels (4:4:4 CMYK): at 4 megapixels, 32 MB.
+constexpr unsigned long long arithmeticMultiScanPixelLimit = 4ull << 20;
+
+// Each scan of an arithmetic-coded file decodes every block it covers, even with no data
+// left (the coding reads zeros then, as it must): about 120 ns a block as measured. A real
+// progressive file of 4 megapixels needs well under 2 million block decodes over all its
+// scans; 100 empty scans over a 4:4:4 CMYK picture of that size would need 26 million.
+constexpr unsigned long long arithmeticBlockDecodeLimit = 3ull << 20;
+
 // Rows decoded once the scan data has ended: the decoder reads ahead, so the iMCU row (up to
 // 16 lines) that held the last data may still be coming, and the next one is kept as well.
 constexpr JDIMENSION rowsAfterTheData = 32;
 
-struct JpegErrorManager {
-    jpeg_error_mgr library;
-    std::jmp_buf jumpBuffer;
+// The work a multi-scan decode has done so far, counted at each scan it starts.
+struct ScanProgress {
+    jpeg_progress_mgr library;
+    int scansCounted;
+    unsigned long long blockDecodes;
 };
 
-[[noreturn]] void jumpBack(j_common_ptr info)
-{
-    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
-    std::longjmp(manager->jumpBuffer, 1);
-}
-
-// The library's own words become the load's reason; nothing is printed.
-void jumpBackOnFatalError(j_common_ptr info)
-{
-    char message[JMSG_LENGTH_MAX];
-    info->err->format_message(info, message);
-    refuseLoad("libjpeg: %s", message);
-    jumpBack(info);
-}
-
 // Called as the library works through the file, at every scan it starts among other times.
-void stopAtTheScanLimit(j_common_ptr info)
+void checkScanCost(j_common_ptr info)
 {
     const auto decompressor = reinterpret_cast<j_decompress_ptr>(info);
+    ScanProgress* progress = reinterpret_cast<ScanProgress*>(decompressor->progress);
     if (decompressor->input_scan_number > scanLimit) {
         refuseLoad("the JPEG has more than %d scans", scanLimit);
-        jumpBack(info);
+        JpegErrorManager::jumpBack(info);
     }
-}
-
-void initSource(j_decompress_ptr) { }
-
-void termSource(j_decompress_ptr) { }
-
-// The whole file is already in the buffer, so being asked for more means the data is cut
-// short. A fake end-of-image marker lets the library finish the picture with what it has,
-// with the same warning its own sources give.
-boolean supplyEndOfImage(j_decompress_ptr info)
-{
-    static const JOCTET endOfImage[2] = { 0xFF, JPEG_EOI };
-    WARNMS(info, JWRN_JPEG_EOF);
-    info->src->next_input_byte = endOfImage;
-    info->src->bytes_in_buffer = sizeof endOfImage;
-    return TRUE;
-}
-
-// A skip that would pass the end stops there; the next read then meets the fake marker.
-void skipWithinData(j_decompress_ptr info, long count)
-{
-    if (count <= 0) {
+    if (!decompressor->arith_code || !jpeg_has_multiple_scans(decompressor)
+        || decompressor->input_scan_number == progress->scansCounted) {
         return;
     }
-    jpeg_source_mgr* source = info->src;
-    const std::size_t step = std::min(static_cast<std::size_t>(count), source->bytes_in_buffer);
-    source->next_input_byte += step;
-    source->bytes_in_buffer -= step;
-}
-
-// The entropy decoder stops at the first marker in the scan data and decodes the rest of
-// the scan from nothing; a restart marker is the only one that belongs inside a scan.
-bool scanDataEnded(j_decompress_ptr decompressor)
-{
-    const int marker = decompressor->unread_marker;
-    return marker != 0 && !(marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7);
-}
-
-// Multi-scan files (progressive ones among them) are decoded into a coefficient buffer for
-// the whole image before the first row comes out: refused when the file is far too small
-// to describe it.
-bool checkCoefficientBuffer(j_decompress_ptr decompressor, int fileBytes)
-{
-    if (!jpeg_has_multiple_scans(decompressor)) {
-        return true;
+    progress->scansCounted = decompressor->input_scan_number;
+    progress->blockDecodes += static_cast<unsigned long long>(decompressor->MCUs_per_row)
+        * decompressor->MCU_rows_in_scan * decompressor->blocks_in_MCU;
+    if (progress->blockDecodes > arithmeticBlockDecodeLimit) {
+        refuseLoad("an arithmetic-coded multi-scan JPEG of %ux%u is over the limit of %llu block decodes in its "
+                   "first %d scans",
+            decompressor->image_width, decompressor->image_height, arithmeticBlockDecodeLimit,
+            decompressor->input_scan_number);
+        JpegErrorManager::jumpBack(info);
     }
+}
+
+unsigned long long blockCount(j_decompress_ptr decompressor)
+{
     unsigned long long blocks = 0;
     for (int i = 0; i < decompressor->num_components; ++i) {
         const jpeg_component_info& component = decompressor->comp_info[i];
         blocks += static_cast<unsigned long long>(component.width_in_blocks) * component.height_in_blocks;
     }
+    return blocks;
+}
+
+// Multi-scan files (progressive ones among them) are decoded into a coefficient buffer for
+// the whole image before the first row comes out: refused when the file is far too small
+// to describe it, or, where the coding gives no such floor, when the picture is over the
+// limit.
+bool checkCoefficientBuffer(j_decompress_ptr decompressor, int fileBytes)
+{
+    if (!jpeg_has_multiple_scans(decompressor)) {
+        return true;
+    }
+    if (decompressor->arith_code) {
+        const unsigned long long pixels
+            = static_cast<unsigned long long>(decompressor->image_width) * decompressor->image_height;
+        if (pixels <= arithmeticMultiScanPixelLimit) {
+            return true;
+        }
+        refuseLoad("an arithmetic-coded multi-scan JPEG of %ux%u is over the %llu-pixel limit",
+            decompressor->image_width, decompressor->image_height, arithmeticMultiScanPixelLimit);
+        return false;
+    }
+    const unsigned long long blocks = blockCount(decompressor);
     if (blocks <= blocksPerFileByte * static_cast<unsigned long long>(fileBytes)) {
         return true;
     }
@@ -118,21 +116,58 @@ bool checkCoefficientBuffer(j_decompress_ptr decompressor, int fileBytes)
     return false;
 }
 
+bool isFourChannel(J_COLOR_SPACE space)
+{
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+// Reads the scanlines into the texture, top row first. A single-scan file is decoded as its
+// rows are asked for: once its scan data has ended, the rows left are not in the file, so
+// they stay black and no work is spent on them. The Huffman decoder reads ahead of what it
+// decodes, so the source running out only means the end is near; the decoder itself says
+// when it needs data past the end. Arithmetic decoding reads zeros past the end without a
+// word, so there the source running out is the sign. Returns whether every row was read.
+bool readRows(j_decompress_ptr decompressor, const JpegMemorySource& source, const JpegErrorManager& errors,
+    Texture& texture)
+{
+    const TextureRows rows(texture, true);
+    const bool fourChannel = decompressor->out_color_space == JCS_CMYK;
+    const JSAMPARRAY cmykRow = fourChannel ? (*decompressor->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(decompressor),
+                                                 JPOOL_IMAGE, decompressor->output_width * 4, 1)
+                                           : nullptr;
+    const bool decodedOnRequest = !jpeg_has_multiple_scans(decompressor);
+    const bool arithmetic = decompressor->arith_code;
+    const JDIMENSION height = decompressor->output_height;
+    JDIMENSION lastRow = height;
+    while (decompressor->output_scanline < lastRow) {
+        unsigned char* const textureRow = rows.row(static_cast<int>(decompressor->output_scanline));
+        JSAMPROW row = fourChannel ? cmykRow[0] : textureRow;
+        jpeg_read_scanlines(decompressor, &row, 1);
+        if (fourChannel) {
+            invertedCmykToRgb(row, textureRow, decompressor->output_width);
+        }
+        if (decodedOnRequest && lastRow == height && (errors.scanDataEnded() || (arithmetic && source.ranOut()))) {
+            lastRow = std::min(height, decompressor->output_scanline + rowsAfterTheData);
+        }
+    }
+    return lastRow == height;
+}
+
 } // namespace
 
-// Only plain pointers live in this frame: the error exit jumps back here past any destructor.
+// Only plain pointers and records without destructors live in this frame: the error exit
+// jumps back here past any destructor.
 Texture* JpegLoader::load(FileData* file)
 {
     clearLoadFailure();
     jpeg_decompress_struct decompressor {};
     JpegErrorManager errors;
-    jpeg_source_mgr source {};
-    jpeg_progress_mgr progress {};
+    JpegMemorySource source;
+    ScanProgress progress {};
     Texture* volatile texture = nullptr;
 
-    decompressor.err = jpeg_std_error(&errors.library);
-    errors.library.error_exit = jumpBackOnFatalError;
-    if (setjmp(errors.jumpBuffer)) {
+    errors.install(&decompressor);
+    if (setjmp(errors.jumpTarget())) {
         jpeg_destroy_decompress(&decompressor);
         delete texture;
         return nullptr;
@@ -140,16 +175,9 @@ Texture* JpegLoader::load(FileData* file)
     jpeg_create_decompress(&decompressor);
 
     const int fileBytes = std::max(0, file->length - file->position);
-    source.next_input_byte = file->current();
-    source.bytes_in_buffer = static_cast<std::size_t>(fileBytes);
-    source.init_source = initSource;
-    source.fill_input_buffer = supplyEndOfImage;
-    source.skip_input_data = skipWithinData;
-    source.resync_to_restart = jpeg_resync_to_restart;
-    source.term_source = termSource;
-    decompressor.src = &source;
-    progress.progress_monitor = stopAtTheScanLimit;
-    decompressor.progress = &progress;
+    source.install(&decompressor, file->current(), static_cast<std::size_t>(fileBytes));
+    progress.library.progress_monitor = checkScanCost;
+    decompressor.progress = &progress.library;
 
     jpeg_read_header(&decompressor, TRUE);
     if (!checkCoefficientBuffer(&decompressor, fileBytes)) {
@@ -157,13 +185,16 @@ Texture* JpegLoader::load(FileData* file)
         return nullptr;
     }
     // Greyscale too: the library's conversion repeats the grey sample in red, green and
-    // blue, which is the texture's layout, so every scanline goes straight into its row.
-    decompressor.out_color_space = JCS_RGB;
+    // blue, which is the texture's layout, so every scanline goes straight into its row. The
+    // library turns YCCK into CMYK but not CMYK into RGB: that step is ours.
+    const bool fourChannel = isFourChannel(decompressor.jpeg_color_space);
+    decompressor.out_color_space = fourChannel ? JCS_CMYK : JCS_RGB;
     jpeg_calc_output_dimensions(&decompressor);
-    // Each scanline is read straight into a texture row of 3 bytes a pixel.
-    if (decompressor.output_components != 3) {
+    const int expectedComponents = fourChannel ? 4 : 3;
+    if (decompressor.output_components != expectedComponents) {
         jpeg_destroy_decompress(&decompressor);
-        return refuseLoad("libjpeg gives %d components a pixel and 3 are expected", decompressor.output_components);
+        return refuseLoad("libjpeg gives %d components a pixel and %d are expected", decompressor.output_components,
+            expectedComponents);
     }
     if (!checkImageSize(decompressor.output_width, decompressor.output_height)) {
         jpeg_destroy_decompress(&decompressor);
@@ -180,24 +211,8 @@ Texture* JpegLoader::load(FileData* file)
         return nullptr;
     }
 
-    // The library delivers the top row first; row 0 of a texture is the bottom. A single-scan
-    // file is decoded as its rows are asked for: once its data has run out (at the real end of
-    // the image or at our fake one), the rows left are not in the file, so they stay black and
-    // no work is spent on them.
-    const bool decodedOnRequest = !jpeg_has_multiple_scans(&decompressor);
-    const std::size_t rowBytes = static_cast<std::size_t>(texture->width) * 3;
-    JDIMENSION lastRow = decompressor.output_height;
-    while (decompressor.output_scanline < lastRow) {
-        const std::size_t targetRow = decompressor.output_height - 1 - decompressor.output_scanline;
-        JSAMPROW row = texture->pixels + targetRow * rowBytes;
-        jpeg_read_scanlines(&decompressor, &row, 1);
-        if (decodedOnRequest && lastRow == decompressor.output_height && scanDataEnded(&decompressor)) {
-            lastRow = std::min(lastRow, decompressor.output_scanline + rowsAfterTheData);
-        }
-    }
-
     // Finishing would ask for the rows left out; destroying the record ends the decode as well.
-    if (lastRow == decompressor.output_height) {
+    if (readRows(&decompressor, source, errors, *texture)) {
         jpeg_finish_decompress(&decompressor);
     }
     jpeg_destroy_decompress(&decompressor);

@@ -2,10 +2,12 @@
 // decode, truncated and malformed data, and the size rule.
 #include "EncodedImages.h"
 #include "JpegDecoder.h"
+#include "LoadFailure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,32 +103,113 @@ TEST(JpegLoader, DataThatIsNotJpegGivesNull)
     }
 }
 
-// The library cannot turn four-channel CMYK into RGB.
-TEST(JpegLoader, CmykGivesNull)
+// Four-channel files store CMYK inverted (0 is full ink); each channel becomes
+// (255 - ink) x (255 - black) / 255, rounded. A flat picture at quality 100 comes through the
+// DCT unchanged, so plain CMYK must match to the byte; YCCK goes through the library's colour
+// transform both ways, which rounds by at most 1.
+TEST(JpegLoader, FourChannelFilesBecomeRgbAsPeersShowThem)
 {
-    EXPECT_EQ(loadJpeg(sampleJpeg(JpegOptions{16, 8, 4, false, false, 0})), nullptr);
+    struct Ink {
+        const char* name;
+        unsigned char stored[4];
+        unsigned char rgb[3];
+    };
+    const Ink inks[] = {
+        { "paper", { 255, 255, 255, 255 }, { 255, 255, 255 } },
+        { "black ink only", { 255, 255, 255, 0 }, { 0, 0, 0 } },
+        { "cyan", { 0, 255, 255, 255 }, { 0, 255, 255 } },
+        { "magenta and yellow", { 255, 0, 0, 255 }, { 255, 0, 0 } },
+        { "half black", { 255, 255, 255, 127 }, { 127, 127, 127 } },
+        { "every ink", { 155, 205, 55, 225 }, { 137, 181, 49 } },
+    };
+    struct Layout {
+        const char* name;
+        bool ycck;
+        bool adobeMarker;
+        int tolerance;
+    };
+    const Layout layouts[] = { { "Adobe CMYK", false, true, 0 }, { "CMYK without the Adobe marker", false, false, 0 },
+        { "YCCK", true, true, 1 } };
+    for (const Layout& layout : layouts) {
+        for (const Ink& ink : inks) {
+            JpegOptions options { 16, 16, 4 };
+            options.quality = 100;
+            options.ycck = layout.ycck;
+            options.adobeMarker = layout.adobeMarker;
+            Bytes samples;
+            for (int i = 0; i < 16 * 16; ++i) {
+                samples.insert(samples.end(), ink.stored, ink.stored + 4);
+            }
+            const std::unique_ptr<Texture> texture = loadJpeg(encodeJpeg(samples, options));
+            ASSERT_NE(texture, nullptr) << layout.name << ", " << ink.name;
+            ASSERT_EQ(texture->components, 3);
+            for (int i = 0; i < 16 * 16 * 3; ++i) {
+                EXPECT_NEAR(texture->pixels[i], ink.rgb[i % 3], layout.tolerance)
+                    << layout.name << ", " << ink.name << ", byte " << i;
+            }
+        }
+    }
 }
 
 // Scan data cut short: the source ends the picture with a fake end-of-image marker, so the
 // rows decoded before the cut are kept; rows well past the cut are not decoded at all and
-// stay black. A cut before the scan leaves no image at all.
+// stay black. The same holds when the cut data is followed by an end-of-image marker of its
+// own: the decoder finds the scan data ended before the picture. A cut before the scan
+// leaves no image at all.
 TEST(JpegLoader, TruncatedScanKeepsTheRowsBeforeTheCut)
 {
     const Bytes file = sampleJpeg(JpegOptions{64, 256, 3, false, false, 0});
-    const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 10));
+    Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 10));
+    Bytes cutThenEnd = cut;
+    cutThenEnd.insert(cutThenEnd.end(), { 0xFF, 0xD9 });
     const std::unique_ptr<Texture> whole = loadJpeg(file);
-    const std::unique_ptr<Texture> truncated = loadJpeg(cut);
     ASSERT_NE(whole, nullptr);
-    ASSERT_NE(truncated, nullptr);
-    ASSERT_EQ(truncated->width, 64);
-    ASSERT_EQ(truncated->height, 256);
-    for (int pictureRow = 0; pictureRow < 16; ++pictureRow) {
-        EXPECT_EQ(textureRow(*truncated, 255 - pictureRow), textureRow(*whole, 255 - pictureRow)) << pictureRow;
+    for (const Bytes& shortened : { cut, cutThenEnd }) {
+        const std::unique_ptr<Texture> truncated = loadJpeg(shortened);
+        ASSERT_NE(truncated, nullptr);
+        ASSERT_EQ(truncated->width, 64);
+        ASSERT_EQ(truncated->height, 256);
+        for (int pictureRow = 0; pictureRow < 16; ++pictureRow) {
+            EXPECT_EQ(textureRow(*truncated, 255 - pictureRow), textureRow(*whole, 255 - pictureRow)) << pictureRow;
+        }
+        const Bytes black(64 * 3, 0);
+        for (int textureRowIndex = 0; textureRowIndex < 64; ++textureRowIndex) {
+            EXPECT_EQ(textureRow(*truncated, textureRowIndex), black) << textureRowIndex;
+        }
     }
-    const Bytes black(64 * 3, 0);
-    for (int textureRowIndex = 0; textureRowIndex < 64; ++textureRowIndex) {
-        EXPECT_EQ(textureRow(*truncated, textureRowIndex), black) << textureRowIndex;
+}
+
+// A file that ends right after its scan data, without its end-of-image marker, holds every
+// block: the decoder reads past the end before it has decoded the last of them, and every
+// row still comes out as the library decodes it.
+TEST(JpegLoader, MissingEndOfImageKeepsEveryRow)
+{
+    for (const JpegOptions& kind : { JpegOptions{8, 2048, 1}, JpegOptions{16, 1024, 3, true} }) {
+        const Bytes file = encodeJpeg(Bytes(static_cast<std::size_t>(kind.width) * kind.height * kind.components, 97), kind);
+        const Bytes withoutEnd(file.begin(), file.end() - 2);
+        const std::unique_ptr<Texture> texture = loadJpeg(withoutEnd);
+        ASSERT_NE(texture, nullptr);
+        expectSameAsLibrary(*texture, file);
     }
+}
+
+// A restart interval whose data is lost leaves the decoder short of data only until the
+// next restart marker: the intervals after it decode as the library decodes them.
+TEST(JpegLoader, LostRestartIntervalKeepsTheRowsAfterIt)
+{
+    const Bytes file = sampleJpeg(JpegOptions{64, 256, 1, false, false, 8});
+    std::vector<std::size_t> restarts;
+    for (std::size_t i = findSegment(file, 0xDA).end; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] >= 0xD0 && file[i + 1] <= 0xD7) {
+            restarts.push_back(i);
+        }
+    }
+    ASSERT_GT(restarts.size(), 20u);
+    Bytes damaged(file.begin(), file.begin() + static_cast<long>(restarts[3] + 2));
+    damaged.insert(damaged.end(), file.begin() + static_cast<long>(restarts[4]), file.end());
+    const std::unique_ptr<Texture> texture = loadJpeg(damaged);
+    ASSERT_NE(texture, nullptr);
+    expectSameAsLibrary(*texture, damaged);
 }
 
 // Every prefix of the file: before the scan header nothing can be decoded; from the end of
@@ -205,6 +288,50 @@ TEST(JpegLoader, SizeRuleOnTheFrameHeader)
             EXPECT_EQ(texture->height, size.height);
         }
     }
+}
+
+// Arithmetic coding has no bits-per-block floor, so multi-scan files are held to a picture
+// size instead: up to 4 megapixels load (here from a file whose data covers only its first
+// blocks), more are refused with the limit in the reason.
+TEST(JpegLoader, ArithmeticMultiScanPixelLimit)
+{
+    JpegOptions options {16, 16, 3};
+    options.progressive = true;
+    options.arithmetic = true;
+    const Bytes file = sampleJpeg(options);
+    const Segment frame = findSegment(file, 0xCA);
+    struct Case {
+        int width;
+        int height;
+        bool accepted;
+    };
+    for (const Case& size : { Case { 2048, 2048, true }, Case { 4096, 1024, true }, Case { 2049, 2048, false },
+             Case { 16384, 16384, false } }) {
+        Bytes patched = file;
+        patched[frame.offset + 5] = static_cast<unsigned char>(size.height >> 8);
+        patched[frame.offset + 6] = static_cast<unsigned char>(size.height);
+        patched[frame.offset + 7] = static_cast<unsigned char>(size.width >> 8);
+        patched[frame.offset + 8] = static_cast<unsigned char>(size.width);
+        const std::unique_ptr<Texture> texture = loadJpeg(patched);
+        EXPECT_EQ(texture != nullptr, size.accepted) << size.width << "x" << size.height;
+        if (!size.accepted) {
+            EXPECT_NE(std::string(lastLoadFailure()).find("is over the 4194304-pixel limit"), std::string::npos)
+                << lastLoadFailure();
+        }
+    }
+}
+
+// A complete arithmetic-coded file reaches its end-of-image marker long before its last
+// rows come out; every row is still decoded.
+TEST(JpegLoader, CompleteArithmeticFileDecodesEveryRow)
+{
+    JpegOptions options {16, 2048, 1};
+    options.arithmetic = true;
+    const Bytes file = encodeJpeg(Bytes(16 * 2048, 97), options);
+    const std::unique_ptr<Texture> texture = loadJpeg(file);
+    ASSERT_NE(texture, nullptr);
+    expectSameAsLibrary(*texture, file);
+    EXPECT_EQ(textureRow(*texture, 0), Bytes(16 * 3, 97));
 }
 
 } // namespace

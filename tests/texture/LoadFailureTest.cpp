@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -46,12 +48,14 @@ Bytes pngClaiming(std::uint32_t width, std::uint32_t height)
     return file;
 }
 
-// A 16x16 JPEG whose frame header claims width x height.
-Bytes jpegClaiming(int width, int height)
+// A 16x16 JPEG whose frame header (baseline, progressive, or either arithmetic-coded) claims
+// width x height.
+Bytes jpegClaiming(int width, int height, JpegOptions options = JpegOptions{16, 16, 3})
 {
-    Bytes file = encodeJpeg(gradientSamples(16, 16, 3), JpegOptions{16, 16, 3});
+    Bytes file = encodeJpeg(gradientSamples(16, 16, options.components), options);
     for (std::size_t i = 0; i + 8 < file.size(); ++i) {
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+        const unsigned char marker = file[i + 1];
+        if (file[i] == 0xFF && (marker == 0xC0 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA)) { // start of frame: length, precision, height, width
             file[i + 5] = static_cast<unsigned char>(height >> 8);
             file[i + 6] = static_cast<unsigned char>(height);
             file[i + 7] = static_cast<unsigned char>(width >> 8);
@@ -60,6 +64,29 @@ Bytes jpegClaiming(int width, int height)
         }
     }
     return file;
+}
+
+JpegOptions arithmeticProgressive(int components)
+{
+    JpegOptions options {16, 16, components};
+    options.progressive = true;
+    options.arithmetic = true;
+    return options;
+}
+
+// An arithmetic-coded progressive CMYK file claiming width x height, its scans repeated
+// `times` times: every scan decodes every block it covers, data or not.
+Bytes jpegWithScansRepeated(int width, int height, int times)
+{
+    const Bytes file = jpegClaiming(width, height, arithmeticProgressive(4));
+    const unsigned char startOfScan[] = {0xFF, 0xDA};
+    const auto scans = std::search(file.begin(), file.end(), std::begin(startOfScan), std::end(startOfScan));
+    Bytes repeated(file.begin(), scans);
+    for (int i = 0; i < times; ++i) {
+        repeated.insert(repeated.end(), scans, file.end() - 2);
+    }
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    return repeated;
 }
 
 const Bytes validBmp = bmpFile(BmpHeaderFields {}, {}, {1, 2, 3, 0});
@@ -133,6 +160,8 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"signature.jpg", Written, {'G', 'I', 'F', '8', '9', 'a'}, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},
         {"no-image.jpeg", Written, {0xFF, 0xD8}, "libjpeg: JPEG datastream contains no image"},
         {"huge.jpg", Written, jpegClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
+        {"arithmetic-progressive.jpg", Written, jpegClaiming(2049, 2048, arithmeticProgressive(3)), "an arithmetic-coded multi-scan JPEG of 2049x2048 is over the 4194304-pixel limit"},
+        {"arithmetic-scans.jpg", Written, jpegWithScansRepeated(2048, 2048, 3), "an arithmetic-coded multi-scan JPEG of 2048x2048 is over the limit of 3145728 block decodes in its first"},
         {"signature.png", Written, {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"},
         {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "libpng: Read error"},
         {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "libpng: IHDR: CRC error"},

@@ -1,6 +1,7 @@
 """Image files that cost far more to decode than they hold (headers that claim 16384x16384
 over a few bytes, progressive JPEGs whose coefficient buffer dwarfs the file, thousands of
-empty scans, run-length markers past the last row, compressed text and colour profiles that
+empty scans, arithmetic-coded scans that decode every block from no data, restart intervals
+without data, run-length markers past the last row, compressed text and colour profiles that
 inflate to 100 MB), with what our library must make of each, and complete large images
 that must still load. Run as a script to write them into a folder:
 
@@ -9,6 +10,7 @@ that must still load. Run as a script to write them into a folder:
 import io
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -63,6 +65,51 @@ def empty_scans(count, width, height):
     return head + dc_scan * count + b"\xff\xd9"
 
 
+def arithmetic(jpeg):
+    """The JPEG with its frame header saying arithmetic coding (sequential or progressive)
+    instead of Huffman coding; the entropy-coded data is left as it is."""
+    data = bytearray(jpeg)
+    for huffman, arithmetic_coded in ((b"\xff\xc0", b"\xff\xc9"), (b"\xff\xc2", b"\xff\xca")):
+        at = data.find(huffman)
+        if at >= 0:
+            data[at:at + 2] = arithmetic_coded
+            return bytes(data)
+    raise ValueError("no frame header")
+
+
+def arithmetic_empty_scans(count, width, height):
+    """An arithmetic-coded progressive CMYK JPEG (four full-resolution components, the most
+    blocks a pixel can have) of width x height whose header is followed by count DC scans of
+    every component with no coded data."""
+    cmyk = small_picture().convert("CMYK")
+    head = arithmetic(claiming(jpeg_bytes(cmyk, progressive=True), width, height))
+    head = head[:head.find(b"\xff\xda")]
+    frame = head.find(b"\xff\xca")
+    components = head[frame + 9]
+    ids = [head[frame + 10 + 3 * i] for i in range(components)]
+    dc_scan = b"\xff\xda" + struct.pack(">HB", 6 + 2 * components, components)
+    dc_scan += b"".join(bytes([id, 0]) for id in ids) + bytes([0, 0, 0])
+    return head + dc_scan * count + b"\xff\xd9"
+
+
+def restart_intervals(interval, width, height):
+    """A 4:2:0 baseline JPEG of one MCU's data claiming width x height, with a restart marker
+    every `interval` MCUs over the whole picture: each interval but the first holds no data."""
+    data = claiming(jpeg_bytes(small_picture()), width, height)
+    scan = data.find(b"\xff\xda")
+    restart_definition = b"\xff\xdd" + struct.pack(">HH", 4, interval)
+    mcus = -(-width // 16) * -(-height // 16)
+    markers = b"".join(bytes([0xFF, 0xD0 + i % 8]) for i in range(-(-mcus // interval) - 1))
+    return data[:scan] + restart_definition + data[scan:-2] + markers + b"\xff\xd9"
+
+
+def cjpeg(picture, *options):
+    """The picture as cjpeg (libjpeg-turbo-progs) encodes it with the options."""
+    source = io.BytesIO()
+    picture.save(source, "PPM")
+    return subprocess.run(["cjpeg", *options], input=source.getvalue(), capture_output=True, check=True).stdout
+
+
 def rle8_with_surplus_lines(width, lines):
     """An RLE8 bitmap one row high whose row is followed by `lines` more end-of-line markers."""
     row = bytes([255, 1]) * (width // 255) + bytes([width % 255, 1]) + b"\0\0"
@@ -102,6 +149,15 @@ def hostile_files():
         "progressive-444-claims-16384.jpg": (claiming(progressive_444, big, big), refused("cannot hold")),
         "progressive-1600-empty-scans.jpg": (empty_scans(1600, 2048, 2048), refused("scans")),
         "progressive-1600-empty-scans-claims-16384.jpg": (empty_scans(1600, big, big), refused("cannot hold")),
+        "baseline-cut-claims-16384.jpg": (claiming(small_jpeg, big, big)[:-2], loads(big, big)),
+        "arithmetic-cut-claims-16384.jpg": (arithmetic(claiming(small_jpeg, big, big))[:-2], loads(big, big)),
+        "restart-every-65535-mcus-claims-16384.jpg": (restart_intervals(65535, big, big), loads(big, big)),
+        "restart-every-mcu-claims-16384.jpg": (restart_intervals(1, big, big), loads(big, big)),
+        "arithmetic-progressive-claims-16384.jpg": (arithmetic(claiming(progressive, big, big)),
+                                                    refused("over the 4194304-pixel limit")),
+        "arithmetic-cmyk-100-empty-scans-2048.jpg": (arithmetic_empty_scans(100, 2048, 2048),
+                                                     refused("block decodes")),
+        "arithmetic-cmyk-1600-empty-scans-256.jpg": (arithmetic_empty_scans(1600, 256, 256), refused("scans")),
         "rle8-2M-surplus-lines.bmp": (rle8_with_surplus_lines(big, 2_000_000), loads(big, 1)),
         "headers-only-claims-16384.dds": (dds_claiming(big, big, b"", pixel_flags=dds.DDPF_RGB, bit_count=32,
                                                        masks=(0xFF0000, 0xFF00, 0xFF, 0)),
@@ -138,20 +194,42 @@ def complete_large_files():
         "complete-16384-strip-progressive.jpg": (jpeg_bytes(strip, progressive=True), loads(LARGEST, 16)),
         "complete-16384-strip-progressive-444.jpg": (jpeg_bytes(strip, progressive=True, subsampling=0),
                                                      loads(LARGEST, 16)),
+        # A few hundred bytes that decode to 64 million pixels: arithmetic coding spends a
+        # fraction of a bit on each flat block.
+        "complete-8192-flat-arithmetic.jpg": (cjpeg(Image.new("L", (8192, 8192), 97), "-arithmetic"),
+                                              loads(8192, 8192)),
+        "complete-2048-flat-arithmetic-progressive.jpg": (
+            cjpeg(Image.new("RGB", (2048, 2048), (40, 120, 200)), "-arithmetic", "-progressive"), loads(2048, 2048)),
     }
 
 
 CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progressive-444-claims-16384.jpg",
-           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
+           "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "baseline-cut-claims-16384.jpg",
+           "arithmetic-cut-claims-16384.jpg", "restart-every-65535-mcus-claims-16384.jpg",
+           "restart-every-mcu-claims-16384.jpg", "arithmetic-progressive-claims-16384.jpg",
+           "arithmetic-cmyk-100-empty-scans-2048.jpg", "arithmetic-cmyk-1600-empty-scans-256.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
            "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "tga-rle-claims-16384.tga",
            "png-tiny-idat-claims-16384.png", "png-ztxt-100MB.png", "png-iccp-100MB.png"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
-            "complete-16384-strip-progressive-444.jpg"]
+            "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",
+            "complete-2048-flat-arithmetic-progressive.jpg"]
+UNBOUNDED = ["arithmetic-claims-16384.jpg"]
+
+
+def unbounded_files():
+    """Name -> (bytes, expected outcome): files no bound can touch, measured by the benchmark
+    only. Scan data that ends long before the picture, at the file's own end-of-image marker:
+    arithmetic decoding reads zeros past the data, as it must, so libjpeg (and djpeg, without
+    a warning) takes it for a complete 16384x16384 picture, and so do we."""
+    return {
+        "arithmetic-claims-16384.jpg": (arithmetic(claiming(jpeg_bytes(small_picture()), LARGEST, LARGEST)),
+                                        loads(LARGEST, LARGEST)),
+    }
 
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
-    files = {**hostile_files(), **complete_large_files()}
+    files = {**hostile_files(), **complete_large_files(), **unbounded_files()}
     for name, (data, _) in files.items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)

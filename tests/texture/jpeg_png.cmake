@@ -11,9 +11,15 @@ glintvale_add_test_binary(texture_jpeg_png_tests)
 # Pillow cannot write restart markers; this writes them with libjpeg for the reference test.
 add_executable(write-restart-jpeg RestartJpegWriter.cpp)
 target_link_libraries(write-restart-jpeg PRIVATE imagefiles)
+# Nor YCCK, CMYK without the Adobe marker, or arithmetic coding: this writes raw samples so.
+add_executable(write-raw-jpeg RawJpegWriter.cpp)
+target_link_libraries(write-raw-jpeg PRIVATE imagefiles)
 
 glintvale_add_python_test(texture_jpeg_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_jpeg_reference.py)
 glintvale_add_python_test(texture_png_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_png_reference.py)
 glintvale_add_python_test(texture_pngsuite ${CMAKE_CURRENT_SOURCE_DIR}/test_pngsuite.py)
 # Exit status 77: the PNG suite is not present.
 set_tests_properties(texture_pngsuite PROPERTIES SKIP_RETURN_CODE 77)
+glintvale_add_python_test(texture_jpeg_djpeg ${CMAKE_CURRENT_SOURCE_DIR}/test_jpeg_djpeg.py)
+# Exit status 77: cjpeg or djpeg is not installed.
+set_tests_properties(texture_jpeg_djpeg PROPERTIES SKIP_RETURN_CODE 77)

@@ -3,7 +3,12 @@ progressive, optimised Huffman tables, restart markers, odd sizes), decoded by o
 by Pillow and compared exactly: both sit on the same libjpeg-turbo with its default settings.
 Greyscale files become RGB textures with three equal channels, so Pillow's picture is
 converted to RGB. Pillow cannot write restart markers, so those files come from our small
-libjpeg writer. A CMYK file, which the library cannot turn into RGB, must be refused.
+libjpeg writer.
+
+Four-channel files (Adobe CMYK, CMYK without the Adobe marker, YCCK) are compared with
+Pillow's convert("RGB"), with no tolerance: libjpeg-turbo turns YCCK into CMYK for both
+decoders, and our conversion takes the same integer steps as Pillow's. Pillow writes Adobe
+CMYK itself; the others come from our raw-sample writer.
 """
 import os
 import random
@@ -14,6 +19,7 @@ from PIL import Image
 import reference
 
 WRITER = os.path.join(reference.BUILD, "tests", "texture", "write-restart-jpeg")
+RAW_WRITER = os.path.join(reference.BUILD, "tests", "texture", "write-raw-jpeg")
 
 
 def picture(mode, size, seed):
@@ -45,6 +51,15 @@ PILLOW_FILES = [
     ("progressive-colour-420", "RGB", (48, 40), {"progressive": True}),
     ("progressive-colour-444", "RGB", (35, 19), {"progressive": True, "subsampling": 0}),
     ("progressive-grey", "L", (29, 31), {"progressive": True}),
+]
+
+# (name, size, write-raw-jpeg options); an empty option list is Pillow's own CMYK writer.
+FOUR_CHANNEL_FILES = [
+    ("adobe-cmyk-pillow", (37, 21), None),
+    ("adobe-cmyk", (40, 24), []),
+    ("cmyk-without-adobe-marker", (33, 17), ["no-adobe-marker"]),
+    ("ycck", (45, 29), ["ycck"]),
+    ("ycck-progressive-arithmetic", (31, 40), ["ycck", "progressive", "arithmetic"]),
 ]
 
 # (name, mode, size, restart interval in MCUs, progressive)
@@ -80,13 +95,24 @@ def main():
             failures.check(b"\xff\xdd" in data and b"\xff\xd0" in data, f"{name}: no restart markers written")
             compare(failures, name, path, mode)
 
-        cmyk = scratch.path("cmyk.jpg")
-        picture("CMYK", (16, 16), 7).save(cmyk, "JPEG")
-        with Image.open(cmyk) as image:
-            failures.check(image.mode == "CMYK", "cmyk: Pillow did not write a CMYK file")
-        failures.check(reference.decode_ours(cmyk) is None, "cmyk: decoded although it cannot become RGB")
+        for seed, (name, size, options) in enumerate(FOUR_CHANNEL_FILES):
+            path = scratch.path(name + ".jpg")
+            cmyk = picture("CMYK", size, 200 + seed)
+            if options is None:
+                cmyk.save(path, "JPEG", quality=90)
+            else:
+                raw = scratch.write(name + ".cmyk", cmyk.tobytes())
+                subprocess.run([RAW_WRITER, str(size[0]), str(size[1]), "4", raw, path, *options], check=True)
+            options = options or []
+            with Image.open(path) as image:
+                failures.check(image.mode == "CMYK", f"{name}: Pillow reads {image.mode}, not CMYK")
+                marker = "no-adobe-marker" not in options
+                failures.check(("adobe" in image.info) == marker, f"{name}: Adobe marker expected: {marker}")
+                transform = image.info.get("adobe_transform", 0)
+                failures.check(transform == (2 if "ycck" in options else 0), f"{name}: Adobe transform {transform}")
+            compare(failures, name, path, "CMYK")
 
-    print(f"compared {len(PILLOW_FILES) + len(RESTART_FILES)} JPEG files with Pillow, 1 CMYK file refused")
+    print(f"compared {len(PILLOW_FILES) + len(RESTART_FILES) + len(FOUR_CHANNEL_FILES)} JPEG files with Pillow")
     failures.finish("JPEG reference")
 
 

@@ -22,6 +22,10 @@ Bytes encodeJpeg(const Bytes& samples, const JpegOptions& options)
         : options.components == 3                      ? JCS_RGB
                                                        : JCS_CMYK;
     jpeg_set_defaults(&compressor);
+    if (options.components == 4) {
+        jpeg_set_colorspace(&compressor, options.ycck ? JCS_YCCK : JCS_CMYK);
+        compressor.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
+    }
     jpeg_set_quality(&compressor, options.quality, TRUE);
     if (!options.subsampled) {
         compressor.comp_info[0].h_samp_factor = 1;
@@ -30,6 +34,7 @@ Bytes encodeJpeg(const Bytes& samples, const JpegOptions& options)
     if (options.progressive) {
         jpeg_simple_progression(&compressor);
     }
+    compressor.arith_code = options.arithmetic ? TRUE : FALSE;
     compressor.restart_interval = static_cast<unsigned>(options.restartInterval);
 
     jpeg_start_compress(&compressor, TRUE);

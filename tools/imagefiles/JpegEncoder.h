@@ -15,7 +15,13 @@ struct JpegOptions {
     // MCUs between restart markers; 0: none.
     int restartInterval = 0;
     int quality = 90;
+    // Four-channel files only: libjpeg's YCCK transform instead of plain CMYK, and whether
+    // the Adobe marker (which names the transform) is written.
+    bool ycck = false;
+    bool adobeMarker = true;
+    bool arithmetic = false;
 };
 
-// samples: width x height x components bytes, top row first.
+// samples: width x height x components bytes, top row first; four-channel samples are
+// stored as given (files store CMYK inverted, 0 being full ink).
 Bytes encodeJpeg(const Bytes& samples, const JpegOptions& options);
