@@ -88,6 +88,10 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     laterHeader.infoHeaderSize = 124;
     BmpHeaderFields twoPlanes;
     twoPlanes.planes = 2;
+    PngOptions rgb4x4;
+    rgb4x4.width = 4;
+    rgb4x4.height = 4;
+    rgb4x4.colorType = 2;
 
     const Refusal refusals[] = {
         {"image", Written, validBmp, "the file name has no extension"},
@@ -129,7 +133,8 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"no-image.jpeg", Written, {0xFF, 0xD8}, "libjpeg: JPEG datastream contains no image"},
         {"huge.jpg", Written, jpegClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
         {"signature.png", Written, {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"},
-        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "libpng: Read error"},
+        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "the PNG data ends at byte 20"},
+        {"cut-image-data.png", Written, firstBytes(encodePng(std::vector<unsigned>(48, 7), rgb4x4), 50), "the PNG data ends at byte 50"},
         {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "libpng: IHDR: CRC error"},
         {"huge.png", Written, pngClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
     };
