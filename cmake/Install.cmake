@@ -44,6 +44,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/GlintvaleConfig.cmake ${CMAKE_CURRENT_
 # consumer's link line too; a shared one has them recorded in itself.
 set(GLINTVALE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH GLINTVALE_PKGCONFIG_PREFIX /prefix/${GLINTVALE_PKGCONFIG_DIR} /prefix)
+string(REGEX REPLACE "/$" "" GLINTVALE_PKGCONFIG_PREFIX "${GLINTVALE_PKGCONFIG_PREFIX}")
 if(BUILD_SHARED_LIBS)
   set(GLINTVALE_TEXTURE_REQUIRES "gl glew")
   set(GLINTVALE_TEXTURE_REQUIRES_PRIVATE "glu libjpeg libpng")
