@@ -1,15 +1,30 @@
-# `cmake --install` puts the static libraries, their headers (flat, under include/glintvale,
-# since they include each other by bare name), the image tool and a package configuration
-# for find_package(Glintvale CONFIG) under the prefix.
+# `cmake --install` puts the libraries (static, or shared with -DBUILD_SHARED_LIBS=ON), their
+# headers (flat, under include/glintvale, since they include each other by bare name), the
+# image tool, a package configuration for find_package(Glintvale CONFIG) and pkg-config files
+# (glintvale-texture.pc, glintvale.pc) under the prefix.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(GLINTVALE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Glintvale)
+set(GLINTVALE_LIBRARIES texture engine objects)
+
+# Installed as libglintvale-texture and so on: plain libtexture or libengine would meet other
+# projects' libraries in a shared prefix.
+foreach(library IN LISTS GLINTVALE_LIBRARIES)
+  set_target_properties(${library} PROPERTIES
+    OUTPUT_NAME glintvale-${library}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+endforeach()
+# The installed tool finds the installed shared libraries beside it.
+set_target_properties(glintvale-texture PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
 # Consumers write #include <glintvale/LoaderRegistry.h>; the installed headers find each other
 # through the file set's own folder.
-install(TARGETS texture engine objects EXPORT GlintvaleTargets
+install(TARGETS ${GLINTVALE_LIBRARIES} EXPORT GlintvaleTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glintvale
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
 )
@@ -22,3 +37,22 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/GlintvaleConfigVers
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/GlintvaleConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/GlintvaleConfigVersion.cmake
   DESTINATION ${GLINTVALE_PACKAGE_DIR})
+
+# pkg-config files name the dependencies by their own pkg-config names (Debian's freeglut
+# installs glut.pc). The prefix is found from the file's own place, so the files hold
+# wherever --prefix puts them. A static library needs its private dependencies on the
+# consumer's link line too; a shared one has them recorded in itself.
+set(GLINTVALE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH GLINTVALE_PKGCONFIG_PREFIX /prefix/${GLINTVALE_PKGCONFIG_DIR} /prefix)
+string(REGEX REPLACE "/$" "" GLINTVALE_PKGCONFIG_PREFIX "${GLINTVALE_PKGCONFIG_PREFIX}")
+if(BUILD_SHARED_LIBS)
+  set(GLINTVALE_TEXTURE_REQUIRES "gl glew")
+  set(GLINTVALE_TEXTURE_REQUIRES_PRIVATE "glu libjpeg libpng")
+else()
+  set(GLINTVALE_TEXTURE_REQUIRES "gl glew glu libjpeg libpng")
+  set(GLINTVALE_TEXTURE_REQUIRES_PRIVATE "")
+endif()
+foreach(package glintvale-texture glintvale)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${package}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc DESTINATION ${GLINTVALE_PKGCONFIG_DIR})
+endforeach()

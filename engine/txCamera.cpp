@@ -1,5 +1,7 @@
 #include "txCamera.h"
 
+#include "RotationMatrix.h"
+
 #include "VectorMath.h"
 
 #include <GL/gl.h>

@@ -15,6 +15,3 @@ struct txCamera {
     // Turns direction about up by angle radians; positive turns to the left.
     void RotateAroundUp(float angle);
 };
-
-// Column-major 4x4 rotation by angle radians about (ax, ay, az); the identity for a zero axis.
-void MakeRotationMatrix(float out[16], float angle, float ax, float ay, float az);

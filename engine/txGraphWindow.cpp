@@ -1,5 +1,6 @@
 #include "txGraphWindow.h"
 
+#include "GlutCallbacks.h"
 #include "VectorMath.h"
 #include "txCamera.h"
 #include "txEngine.h"

@@ -36,10 +36,3 @@ public:
 
 // The running window; GLUT callbacks carry no context, so they reach it through this.
 extern txGraphWindow* currentWindow;
-
-void OnReshape(int width, int height);
-void OnDisplay();
-void OnKeyboard(unsigned char key, int x, int y);
-void OnSpecialKey(int key, int x, int y);
-void OnMouse(int button, int state, int x, int y);
-void OnMotion(int x, int y);

@@ -17,6 +17,8 @@ GLuint createTexture2D(const char* fileName)
 
     Texture* texture = loadTexture(fileName);
     if (texture == nullptr) {
+        // A name kept for a file that never loads would be a texture object nobody can use.
+        glDeleteTextures(1, &textureName);
         return 0;
     }
     texture->upload(GL_TEXTURE_2D, true);

@@ -6,7 +6,7 @@
 namespace {
 
 // Long enough for any reason the library writes, with a file's or a library's text in it.
-char reason[256];
+thread_local char reason[256];
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Why the last load failed, in one short phrase: set at the check that refuses a file,
-// cleared when a load starts. The library is single-threaded, and so is this record.
+// cleared when a load starts. Each thread keeps its own, so a thread reads the reason of its
+// own last load whatever other threads decode meanwhile.
 #pragma once
 
 #include <cstddef>

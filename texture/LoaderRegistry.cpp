@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 std::map<std::string, TextureLoader*> loaderRegistry;
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr std::size_t extensionLimit = 128;
 
-bool standardLoadersRegistered = false;
+std::once_flag standardLoadersRegistered;
 
 std::string lowerCase(const char* text)
 {
@@ -53,23 +54,23 @@ bool registerLoader(const char* extension, TextureLoader* loader)
 
 void registerStandardLoaders()
 {
-    if (standardLoadersRegistered) {
-        return;
-    }
-    // Loaders live as long as the process; each key gets an object of its own.
-    static BmpLoader bmpLoader;
-    static DdsLoader ddsLoader;
-    static JpegLoader jpgLoader;
-    static JpegLoader jpegLoader;
-    static PngLoader pngLoader;
-    static TgaLoader tgaLoader;
-    registerLoader("bmp", &bmpLoader);
-    registerLoader("dds", &ddsLoader);
-    registerLoader("jpg", &jpgLoader);
-    registerLoader("jpeg", &jpegLoader);
-    registerLoader("png", &pngLoader);
-    registerLoader("tga", &tgaLoader);
-    standardLoadersRegistered = true;
+    // Whichever thread loads first registers; the others wait here until the table is whole,
+    // and from then on only read it.
+    std::call_once(standardLoadersRegistered, [] {
+        // Loaders live as long as the process; each key gets an object of its own.
+        static BmpLoader bmpLoader;
+        static DdsLoader ddsLoader;
+        static JpegLoader jpgLoader;
+        static JpegLoader jpegLoader;
+        static PngLoader pngLoader;
+        static TgaLoader tgaLoader;
+        registerLoader("bmp", &bmpLoader);
+        registerLoader("dds", &ddsLoader);
+        registerLoader("jpg", &jpgLoader);
+        registerLoader("jpeg", &jpegLoader);
+        registerLoader("png", &pngLoader);
+        registerLoader("tga", &tgaLoader);
+    });
 }
 
 Texture* loadTexture(const char* fileName)

@@ -1,4 +1,10 @@
 // The texture library's front door: loaders keyed by lower-case extension.
+//
+// Threads: loadTexture and every standard loader may run on any number of threads at once;
+// whichever loads first registers the standard loaders, exactly once. Registering a loader of
+// the application's own (registerLoader) is a start-up step: do it before loads start on
+// other threads, since the table is read without a lock. Uploading (Texture::upload,
+// createTexture2D) stays on the thread that owns the OpenGL context.
 #pragma once
 
 #include "LoadFailure.h"
@@ -12,12 +18,13 @@ class TextureLoader;
 extern std::map<std::string, TextureLoader*> loaderRegistry;
 
 // Stores loader under the lower-cased extension (without the dot). False when the
-// extension is 128 characters or longer or already has a loader.
+// extension is 128 characters or longer or already has a loader. Call it before the first
+// load on another thread; the loader's load must itself be safe to run on several threads.
 bool registerLoader(const char* extension, TextureLoader* loader);
 
-// Registers the library's own loaders once; later calls do nothing.
+// Registers the library's own loaders once, whatever thread calls first; later calls do nothing.
 void registerStandardLoaders();
 
 // Decodes a file with the loader for its extension; null (with a message on standard
-// error) when it cannot, and lastLoadFailure() then says why.
+// error) when it cannot, and lastLoadFailure() then says why on the calling thread.
 Texture* loadTexture(const char* fileName);

@@ -9,6 +9,7 @@
 #include "PngMemorySource.h"
 #include "SourcePixel.h"
 #include "Texture.h"
+#include "TextureRows.h"
 
 #include <png.h>
 
@@ -23,10 +24,13 @@ namespace {
 constexpr std::size_t signatureSize = 8;
 
 // libpng's own words become the load's reason; printed as the library's default handler would.
+// The read function's message is already the reason, in our words.
 [[noreturn]] void recordErrorAndJump(png_structp png, png_const_charp message)
 {
     std::fprintf(stderr, "libpng error: %s\n", message);
-    refuseLoad("libpng: %s", message);
+    if (message != lastLoadFailure()) {
+        refuseLoad("libpng: %s", message);
+    }
     png_longjmp(png, 1);
 }
 
@@ -133,10 +137,11 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
         return refuseLoad("out of memory for a %ux%u image", width, height);
     }
 
-    // The file's first row is the top of the picture and belongs in the texture's last row.
-    // Where the library's rows already have the texture's layout it writes them in place.
+    // The file stores the top row of the picture first. Where the library's rows already have
+    // the texture's layout it writes them in place.
+    const TextureRows placement(*texture, true);
     for (png_uint_32 i = 0; i < height; ++i) {
-        rows[i] = direct ? texture->pixels + (height - 1 - i) * rowBytes : rowData + i * rowBytes;
+        rows[i] = direct ? placement.row(static_cast<int>(i)) : rowData + i * rowBytes;
     }
     png_read_image(png, rows);
 
@@ -148,7 +153,7 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
         }
         for (png_uint_32 i = 0; i < height; ++i) {
             convertRow(rows[i], colorType, palette, paletteSize, scratch, static_cast<int>(width));
-            texture->putRow(static_cast<int>(height - 1 - i), scratch);
+            placement.put(static_cast<int>(i), scratch);
         }
     }
 

@@ -1,14 +1,18 @@
 #include "PngMemorySource.h"
 
+#include "LoadFailure.h"
+
 #include <cstring>
 
 void readPngFromMemory(png_structp png, png_bytep destination, png_size_t count)
 {
     PngMemorySource* source = static_cast<PngMemorySource*>(png_get_io_ptr(png));
     if (source->remaining < count) {
-        png_error(png, "Read error");
+        refuseLoad("the PNG data ends at byte %zu", source->consumed + source->remaining);
+        png_error(png, lastLoadFailure());
     }
     std::memcpy(destination, source->next, count);
     source->next += count;
     source->remaining -= count;
+    source->consumed += count;
 }

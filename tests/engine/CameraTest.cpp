@@ -1,4 +1,5 @@
 #include "GlState.h"
+#include "RotationMatrix.h"
 #include "txCamera.h"
 
 #include <GL/glu.h>

@@ -1,5 +1,6 @@
 #include "EngineFloats.h"
 #include "GlState.h"
+#include "GlutCallbacks.h"
 #include "XPointer.h"
 #include "ScratchDirectory.h"
 #include "SystemClock.h"

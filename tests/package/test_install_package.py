@@ -1,6 +1,11 @@
-"""Installs the build into a scratch prefix, checks the installed layout, then configures and
-builds a separate project against it with find_package(Glintvale CONFIG REQUIRED) and runs
-what it built on the viewer's own images."""
+"""Installs the libraries into scratch prefixes, static and shared, checks each installed
+layout, then builds two consumers against each: one project with CMake's
+find_package(Glintvale CONFIG REQUIRED) and one with a plain Makefile through pkg-config, and
+runs what they built on the viewer's own images.
+
+The build under test gives one kind of library; the other kind is built by a second
+configuration of the source kept in this build's tree (only the libraries and the tool,
+unoptimised), so a second run rebuilds only what changed."""
 import os
 import subprocess
 import sys
@@ -10,54 +15,131 @@ BUILD = os.environ["GLINTVALE_BUILD"]
 SOURCE = os.environ["GLINTVALE_SOURCE"]
 CMAKE = os.environ["GLINTVALE_CMAKE"]
 GENERATOR = os.environ["GLINTVALE_GENERATOR"]
+C_COMPILER = os.environ["GLINTVALE_C_COMPILER"]
 COMPILER = os.environ["GLINTVALE_CXX_COMPILER"]
 LINK_OPTIONS = os.environ.get("GLINTVALE_LINK_OPTIONS", "")
+BUILD_IS_SHARED = os.environ.get("GLINTVALE_SHARED", "OFF").upper() in ("ON", "1", "TRUE", "YES")
+VERSION = os.environ["GLINTVALE_VERSION"]
+SOVERSION = VERSION.split(".")[0]
 
-INSTALLED = [
-    "lib/libtexture.a", "lib/libengine.a", "lib/libobjects.a",
-    "include/glintvale/LoaderRegistry.h", "include/glintvale/Texture.h", "include/glintvale/txEngine.h",
-    "include/glintvale/txcSphere.h", "bin/glintvale-texture",
-    "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",
-    "lib/cmake/Glintvale/GlintvaleTargets.cmake",
-]
+CONSUMER_SOURCE = os.path.join(SOURCE, "tests", "package", "consumer")
+LIBRARIES = ["glintvale-texture", "glintvale-engine", "glintvale-objects"]
+HEADERS = ["LoaderRegistry.h", "Texture.h", "LoadFailure.h", "CreateTexture.h", "txEngine.h", "txCamera.h",
+           "txGraphWindow.h", "txcSphere.h"]
+# The engine's own helpers, whose short global names would meet a user's.
+PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h"]
+COMMON_FILES = ["bin/glintvale-texture",
+                "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",
+                "lib/cmake/Glintvale/GlintvaleTargets.cmake",
+                "lib/pkgconfig/glintvale.pc", "lib/pkgconfig/glintvale-texture.pc"]
 IMAGES = [os.path.join(SOURCE, "Resources", "Images", name) for name in ("1.bmp", "4.jpg")]
+EXPECTED_CONSUMER = [f"{IMAGES[0]}: 256x256, 3 components", f"{IMAGES[1]}: 512x512, 3 components",
+                     "the unit sphere holds the origin: yes"]
+MISSING = "no-such-image.png"
+EXPECTED_LOAD_TEXTURE = [f"{IMAGES[0]}: 256x256, 3 components",
+                         f"{MISSING}: cannot open the file: No such file or directory"]
 
 
-def run(*command):
-    result = subprocess.run(command, capture_output=True, text=True)
-    if result.returncode != 0:
-        print(f"FAIL: {' '.join(command)} exited with {result.returncode}\n{result.stdout}{result.stderr}")
-        sys.exit(1)
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def run(*command, env=None, cwd=None, allowed=(0,)):
+    result = subprocess.run(command, capture_output=True, text=True, env=env, cwd=cwd)
+    if result.returncode not in allowed:
+        fail(f"{' '.join(command)} exited with {result.returncode}\n{result.stdout}{result.stderr}")
     return result.stdout
+
+
+def library_files(shared):
+    if shared:
+        return [f"lib/lib{name}.so{suffix}" for name in LIBRARIES for suffix in ("", f".{SOVERSION}", f".{VERSION}")]
+    return [f"lib/lib{name}.a" for name in LIBRARIES]
+
+
+def other_kind_build(shared):
+    """The libraries and the tool of the kind the build under test does not give."""
+    build = os.path.join(BUILD, "tests", "package", "shared-libraries" if shared else "static-libraries")
+    run(CMAKE, "-S", SOURCE, "-B", build, "-G", GENERATOR, "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0",
+        "-DCMAKE_C_FLAGS_DEBUG=-O0", f"-DBUILD_SHARED_LIBS={'ON' if shared else 'OFF'}", "-DBUILD_TESTING=OFF",
+        f"-DCMAKE_C_COMPILER={C_COMPILER}", f"-DCMAKE_CXX_COMPILER={COMPILER}")
+    run(CMAKE, "--build", build, "--target", "texture", "engine", "objects", "glintvale-texture")
+    return build
+
+
+def check_layout(prefix, shared):
+    expected = library_files(shared) + COMMON_FILES + [f"include/glintvale/{name}" for name in HEADERS]
+    missing = [name for name in expected if not os.path.exists(os.path.join(prefix, name))]
+    if missing:
+        fail(f"not installed: {missing}")
+    private = [name for name in PRIVATE_HEADERS if os.path.exists(os.path.join(prefix, "include", "glintvale", name))]
+    if private:
+        fail(f"installed although the engine's own: {private}")
+    other_kind = library_files(not shared)
+    stray = [name for name in other_kind if os.path.exists(os.path.join(prefix, name))]
+    if stray:
+        fail(f"the other kind of library was installed too: {stray}")
+
+
+def check_outputs(kind, program, arguments, expected, env, allowed=(0,)):
+    output = run(program, *arguments, env=env, allowed=allowed)
+    if output.splitlines() != expected:
+        fail(f"{kind} {os.path.basename(program)} printed {output!r}, expected {expected}")
+
+
+def check_linkage(program, shared, env):
+    linked = run("ldd", program, env=env)
+    uses_shared = f"libglintvale-texture.so.{SOVERSION}" in linked
+    if uses_shared != shared:
+        fail(f"{program} {'does not link' if shared else 'links'} the shared texture library:\n{linked}")
+
+
+def check_consumers(folder, kind, shared, env):
+    for name in ("consumer", "load-texture"):
+        check_linkage(os.path.join(folder, name), shared, env)
+    check_outputs(kind, os.path.join(folder, "consumer"), IMAGES, EXPECTED_CONSUMER, env)
+    check_outputs(kind, os.path.join(folder, "load-texture"), [IMAGES[0], MISSING], EXPECTED_LOAD_TEXTURE, env,
+                  allowed=(1,))
+
+
+def check_kind(build, shared, scratch):
+    kind = "shared" if shared else "static"
+    prefix = os.path.join(scratch, f"{kind}-prefix")
+    run(CMAKE, "--install", build, "--prefix", prefix)
+    check_layout(prefix, shared)
+
+    env = dict(os.environ)
+    env["PKG_CONFIG_PATH"] = os.path.join(prefix, "lib", "pkgconfig")
+    # A program linked by hand finds shared libraries outside the system's folders this way.
+    env["LD_LIBRARY_PATH"] = os.path.join(prefix, "lib")
+
+    with_cmake = os.path.join(scratch, f"{kind}-cmake")
+    run(CMAKE, "-S", CONSUMER_SOURCE, "-B", with_cmake, "-G", GENERATOR, f"-DCMAKE_PREFIX_PATH={prefix}",
+        f"-DCMAKE_CXX_COMPILER={COMPILER}", f"-DCMAKE_EXE_LINKER_FLAGS={LINK_OPTIONS}")
+    run(CMAKE, "--build", with_cmake)
+    # CMake records the installed libraries' folder in what it links: no search path needed.
+    plain = {key: value for key, value in env.items() if key != "LD_LIBRARY_PATH"}
+    check_consumers(with_cmake, f"{kind} CMake", shared, plain)
+
+    with_make = os.path.join(scratch, f"{kind}-make")
+    os.mkdir(with_make)
+    run("make", "-f", os.path.join(CONSUMER_SOURCE, "Makefile"), f"CXX={COMPILER}", f"LDFLAGS={LINK_OPTIONS}",
+        env=env, cwd=with_make)
+    check_consumers(with_make, f"{kind} pkg-config", shared, env)
+
+    tool_output = run(os.path.join(prefix, "bin", "glintvale-texture"), "info", IMAGES[0], env=plain)
+    if tool_output != f"{IMAGES[0]}: 256x256, 3 components\n":
+        fail(f"the installed {kind} tool printed {tool_output!r}")
+    flags = run("pkg-config", "--cflags", "--libs", "glintvale", env=env).strip()
+    print(f"{kind}: installed, built with CMake and with make; pkg-config --cflags --libs glintvale: {flags}")
 
 
 def main():
     with tempfile.TemporaryDirectory() as scratch:
-        prefix = os.path.join(scratch, "prefix")
-        run(CMAKE, "--install", BUILD, "--prefix", prefix)
-        missing = [name for name in INSTALLED if not os.path.isfile(os.path.join(prefix, name))]
-        if missing:
-            print(f"FAIL: not installed: {missing}")
-            sys.exit(1)
-
-        consumer = os.path.join(scratch, "consumer")
-        run(CMAKE, "-S", os.path.join(SOURCE, "tests", "package", "consumer"), "-B", consumer, "-G", GENERATOR,
-            f"-DCMAKE_PREFIX_PATH={prefix}", f"-DCMAKE_CXX_COMPILER={COMPILER}",
-            f"-DCMAKE_EXE_LINKER_FLAGS={LINK_OPTIONS}")
-        run(CMAKE, "--build", consumer)
-        output = run(os.path.join(consumer, "consumer"), *IMAGES)
-        print(output, end="")
-        expected = [f"{IMAGES[0]}: 256x256, 3 components", f"{IMAGES[1]}: 512x512, 3 components",
-                    "the unit sphere holds the origin: yes"]
-        if output.splitlines() != expected:
-            print(f"FAIL: the consumer printed {output!r}, expected {expected}")
-            sys.exit(1)
-
-        tool_output = run(os.path.join(prefix, "bin", "glintvale-texture"), "info", IMAGES[0])
-        if tool_output != f"{IMAGES[0]}: 256x256, 3 components\n":
-            print(f"FAIL: the installed tool printed {tool_output!r}")
-            sys.exit(1)
-    print("installed package: layout complete, a separate project built against it and loaded the images")
+        check_kind(BUILD, BUILD_IS_SHARED, scratch)
+        check_kind(other_kind_build(not BUILD_IS_SHARED), not BUILD_IS_SHARED, scratch)
+    print("installed package: both kinds of library, each used by a CMake and a pkg-config project")
 
 
 if __name__ == "__main__":

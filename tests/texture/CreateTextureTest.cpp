@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(CreateTexture2D, UploadsTheImageWithItsChainAndSamplingState)
 {
     ScratchDirectory scratch;
@@ -39,22 +42,55 @@ TEST(CreateTexture2D, UploadsTheImageWithItsChainAndSamplingState)
     EXPECT_TRUE(drainGlErrors().empty());
 }
 
-TEST(CreateTexture2D, MissingFileGivesZeroAndUsesUpItsName)
+namespace {
+
+// Every name below a bound that OpenGL holds a texture object for.
+std::vector<GLuint> textureObjects()
+{
+    std::vector<GLuint> names;
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (glIsTexture(name)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(CreateTexture2D, FailedLoadGivesZeroAndLeavesNoTextureObject)
 {
     ScratchDirectory scratch;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(createTexture2D("missing.bmp"), 0u);
-    const GLint failedName = readInteger(GL_TEXTURE_BINDING_2D);
-    EXPECT_EQ(createTexture2D("missing.bmp"), 0u);
-    const GLint nextName = readInteger(GL_TEXTURE_BINDING_2D);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot load \"missing.bmp\"\nCannot load \"missing.bmp\"\n");
-    EXPECT_STREQ(lastLoadFailure(), "cannot open the file: No such file or directory");
+    ASSERT_TRUE(writeFile("corrupt.bmp", {'B', 'X', 0, 0}));
+    struct Failure {
+        const char* file;
+        const char* message;
+        const char* reason;
+    };
+    const Failure failures[] = {
+        {"missing.bmp", "Cannot load \"missing.bmp\"\n", "cannot open the file: No such file or directory"},
+        {"corrupt.bmp", "No loader for corrupt.bmp !!!\n", "the BMP file header ends at byte 4 of 14"},
+    };
+    // A texture the test owns, so that there is an object to keep and a binding to lose.
+    GLuint kept = 0;
+    glGenTextures(1, &kept);
+    glBindTexture(GL_TEXTURE_2D, kept);
+    const std::vector<GLuint> before = textureObjects();
+    ASSERT_FALSE(before.empty());
 
-    EXPECT_NE(failedName, 0);
-    EXPECT_NE(nextName, failedName) << "each call generates a new name";
-    EXPECT_EQ(readInteger(GL_UNPACK_ALIGNMENT), 1);
-    EXPECT_EQ(readTextureParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
-    EXPECT_EQ(readTextureParameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
-    EXPECT_TRUE(drainGlErrors().empty());
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.file);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(createTexture2D(failure.file), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failure.message);
+        EXPECT_NE(std::string(lastLoadFailure()).find(failure.reason), std::string::npos) << lastLoadFailure();
+
+        EXPECT_EQ(textureObjects(), before) << "the generated name was deleted again";
+        EXPECT_EQ(readInteger(GL_TEXTURE_BINDING_2D), 0) << "deleting the bound name binds the default texture";
+        EXPECT_EQ(readInteger(GL_UNPACK_ALIGNMENT), 1);
+        EXPECT_TRUE(drainGlErrors().empty());
+    }
+    EXPECT_TRUE(glIsTexture(kept));
+    glDeleteTextures(1, &kept);
 }

@@ -115,6 +115,10 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     laterHeader.infoHeaderSize = 124;
     BmpHeaderFields twoPlanes;
     twoPlanes.planes = 2;
+    PngOptions rgb4x4;
+    rgb4x4.width = 4;
+    rgb4x4.height = 4;
+    rgb4x4.colorType = 2;
 
     // Longer than any extension, so only the file name's own (missing) dot can be the reason.
     const std::string longNameInDottedFolder = "folder.bmp/" + std::string(130, 'p');
@@ -163,7 +167,8 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"arithmetic-progressive.jpg", Written, jpegClaiming(2049, 2048, arithmeticProgressive(3)), "an arithmetic-coded multi-scan JPEG of 2049x2048 is over the 4194304-pixel limit"},
         {"arithmetic-scans.jpg", Written, jpegWithScansRepeated(2048, 2048, 3), "an arithmetic-coded multi-scan JPEG of 2048x2048 is over the limit of 3145728 block decodes in its first"},
         {"signature.png", Written, {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"},
-        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "libpng: Read error"},
+        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "the PNG data ends at byte 20"},
+        {"cut-image-data.png", Written, firstBytes(encodePng(std::vector<unsigned>(48, 7), rgb4x4), 50), "the PNG data ends at byte 50"},
         {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "libpng: IHDR: CRC error"},
         {"huge.png", Written, pngClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
     };

@@ -2,6 +2,7 @@
 // the samples we encoded, our own rules (transparency ignored, grey with alpha kept as its
 // alpha), broken and truncated data, and the size rule.
 #include "EncodedImages.h"
+#include "LoadFailure.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -212,14 +213,17 @@ TEST(PngLoader, DataThatIsNotPngGivesNull)
     }
 }
 
-// Every prefix ends in the library's "Read error" somewhere, the later ones after the
-// texture and the rows exist; the sanitizer build sees any leak, and a read past the data
-// meets an inaccessible page.
+// Every prefix past the signature runs out while libpng reads, the later ones after the
+// texture and the rows exist, and says where the data ended; the sanitizer build sees any
+// leak, and a read past the data meets an inaccessible page.
 TEST(PngLoader, EveryTruncationGivesNull)
 {
     const Bytes file = smallPng();
     for (std::size_t length = 0; length < file.size(); ++length) {
         EXPECT_EQ(loadPng(Bytes(file.begin(), file.begin() + static_cast<long>(length))), nullptr) << length;
+        if (length >= 8) {
+            EXPECT_EQ(std::string(lastLoadFailure()), "the PNG data ends at byte " + std::to_string(length));
+        }
     }
     EXPECT_NE(loadPng(file), nullptr);
 }

@@ -1,0 +1,21 @@
+// Loads the files named on the command line and says what each is, or why it is not.
+#include <glintvale/LoaderRegistry.h>
+#include <glintvale/Texture.h>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::unique_ptr<Texture> texture(loadTexture(argv[i]));
+        if (!texture) {
+            std::printf("%s: %s\n", argv[i], lastLoadFailure());
+            status = 1;
+            continue;
+        }
+        std::printf("%s: %dx%d, %d components\n", argv[i], texture->width, texture->height, texture->components);
+    }
+    return status;
+}

@@ -1,0 +1,6 @@
+# Loads on several threads at once; a process of its own, since the first loads must be the
+# ones that race to register the standard loaders.
+add_executable(texture_thread_tests ThreadedLoadTest.cpp EncodedImages.cpp)
+target_link_libraries(texture_thread_tests PRIVATE texture imagefiles Threads::Threads GTest::gtest_main)
+target_include_directories(texture_thread_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+glintvale_add_test_binary(texture_thread_tests)
