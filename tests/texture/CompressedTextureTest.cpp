@@ -9,6 +9,7 @@
 #include "CreateTexture.h"
 #include "DdsLoader.h"
 #include "S3tcBlockDecoder.h"
+#include "blocks/CompressedLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -111,7 +111,7 @@ TEST(DdsLoader, FilesOfOtherKindsOrSizesAreRefused)
     const Case cases[] = {
         {"DXT2", dds::file(dds::compressed("DXT2", 4, 4), blocks)},
         {"DXT4", dds::file(dds::compressed("DXT4", 4, 4), blocks)},
-        {"unknown FourCC", dds::file(dds::compressed("ATI2", 4, 4), blocks)},
+        {"unknown FourCC", dds::file(dds::compressed("ATI3", 4, 4), blocks)},
         {"magic in lower case", lowerCaseMagic},
         {"width 0", dds::file(dds::compressed("DXT1", 0, 4), blocks)},
         {"width 16385", dds::file(dds::compressed("DXT1", 16385, 4), blocks)},
