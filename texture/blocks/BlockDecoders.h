@@ -1,0 +1,11 @@
+// Decoders for single 4x4 blocks of the RGTC (BC4, BC5) and BPTC (BC6H, BC7) families, as the
+// OpenGL compression extensions define them. Pure functions: no state, safe on any thread,
+// and every byte pattern decodes to something.
+#pragma once
+
+// One 4x4 block to 16 RGBA texels (64 bytes), rows in the order the block stores them.
+// Signed blocks map -1..1 linearly onto 0..255 (-1 is 0, 0 is 128, 1 is 255).
+void decodeBc4Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // grey r=g=b, a=255
+void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // r, g, b=0, a=255
+void decodeBc6hBlock(const unsigned char* block, bool isSigned, unsigned char* rgba); // [0,1] clamped, a=255
+void decodeBc7Block(const unsigned char* block, unsigned char* rgba);
