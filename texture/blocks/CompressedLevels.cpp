@@ -1,5 +1,6 @@
 #include "CompressedLevels.h"
 
+#include "BlockDecoders.h"
 #include "CompressedTexture.h"
 #include "S3tcBlockDecoder.h"
 #include "Texture.h"
@@ -10,14 +11,16 @@
 
 namespace {
 
-// Returns false for a family whose blocks this build cannot decode.
-bool decodeBlock(const CompressedFormat& format, const unsigned char* block, unsigned char* rgba)
+void decodeBlock(const CompressedFormat& format, const unsigned char* block, unsigned char* rgba)
 {
     switch (format.family) {
     case BlockFamily::bc1:
     case BlockFamily::bc2:
-    case BlockFamily::bc3: decodeS3tcBlock(format.glFormat, block, rgba); return true;
-    default: return false;
+    case BlockFamily::bc3: decodeS3tcBlock(format.glFormat, block, rgba); break;
+    case BlockFamily::bc4: decodeBc4Block(block, format.isSigned, rgba); break;
+    case BlockFamily::bc5: decodeBc5Block(block, format.isSigned, rgba); break;
+    case BlockFamily::bc6h: decodeBc6hBlock(block, format.isSigned, rgba); break;
+    case BlockFamily::bc7: decodeBc7Block(block, rgba); break;
     }
 }
 
@@ -29,12 +32,10 @@ void decodeCompressedLevel(const CompressedFormat& format, int width, int height
     const std::size_t bytesPerBlock = blockBytes(format.family);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
     const unsigned char* block = blocks;
-    unsigned char rgba[64] = {};
+    unsigned char rgba[64];
     for (int blockY = 0; blockY < (height + 3) / 4; ++blockY) {
         for (int blockX = 0; blockX < (width + 3) / 4; ++blockX, block += bytesPerBlock) {
-            if (!decodeBlock(format, block, rgba)) {
-                std::memset(rgba, 0, sizeof rgba);
-            }
+            decodeBlock(format, block, rgba);
             // Blocks at the right and bottom edges may reach past the level.
             const int columns = width - blockX * 4 < 4 ? width - blockX * 4 : 4;
             const int rows = height - blockY * 4 < 4 ? height - blockY * 4 : 4;
