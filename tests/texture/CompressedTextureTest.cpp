@@ -437,6 +437,52 @@ bool channelCompared(int format, int channel)
     }
 }
 
+// Mesa's decode of a chain of blocks, read back as floats, against our decoder.
+struct MesaComparison {
+    float largest = 0.0f;
+    long valuesPastOne = 0;
+    long texels = 0;
+    int levels = 0;
+
+    void add(const Family& family, int width, int height, int levelCount, const Bytes& chain)
+    {
+        GLuint mesa = 0;
+        glGenTextures(1, &mesa);
+        glBindTexture(GL_TEXTURE_2D, mesa);
+        std::size_t offset = 0;
+        for (int level = 0; level < levelCount; ++level) {
+            const int w = std::max(width >> level, 1);
+            const int h = std::max(height >> level, 1);
+            const std::size_t bytes = CompressedTexture::levelSize(family.format, w, h);
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, static_cast<GLenum>(family.format), w, h, 0,
+                static_cast<GLsizei>(bytes), chain.data() + offset);
+            const std::vector<float> theirs = readFloatLevel(level);
+            Bytes ours(static_cast<std::size_t>(w * h * 4));
+            decodeCompressedLevel(*findCompressedFormat(family.format), w, h, chain.data() + offset, ours.data(), 4);
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                if (channelCompared(family.format, static_cast<int>(i % 4))) {
+                    const float difference = std::abs(ours[i] - expectedByte(family, theirs[i]));
+                    largest = std::max(largest, difference);
+                    valuesPastOne += difference > 1.0f ? 1 : 0;
+                }
+            }
+            offset += bytes;
+            ++levels;
+            texels += w * h;
+        }
+        glDeleteTextures(1, &mesa);
+    }
+
+    std::string summary(const char* source) const
+    {
+        char text[200];
+        std::snprintf(text, sizeof text,
+            "%d levels (%ld texels) %s, ours within %.2f of Mesa's decode (%ld channel values off by more than 1)",
+            levels, texels, source, largest, valuesPastOne);
+        return text;
+    }
+};
+
 } // namespace
 
 // Mesa makes real BC4, BC5, BC6H and BC7 blocks; as DDS files (DX10 and legacy FourCC) they
@@ -444,14 +490,14 @@ bool channelCompared(int format, int channel)
 // fallback shows the same picture as the blocks sent to the driver.
 TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
 {
-    // BC4 and BC7: within 1. BC5: Mesa's RGTC2 read-back puts some interpolated texels 2
-    // above the format's truncated sum, which ours and Pillow's give. Signed RGTC: Mesa
-    // truncates to one of 255 signed steps (1.004 of our steps) where ours rounds once onto
-    // 0..255, so 1.5, and 2 for BC5 with Mesa's RGTC2 offset. BC6H: Mesa gives the exact half
-    // floats; ours is the nearest 8-bit step.
+    // Mesa reads compressed textures back through its sampler, which interpolates RGTC with
+    // an approximate division: a few texels land 2 above the truncated sum the formats define
+    // (and ours and Pillow's give), so RGTC is held to 2. Signed RGTC: Mesa also truncates to
+    // one of 255 signed steps where ours rounds once onto 0..255. BC6H: Mesa gives the exact
+    // half floats and ours is the nearest 8-bit step; BC7 is exact.
     const Family families[] = {
-        {"BC4", GL_COMPRESSED_RED_RGTC1, 80, "ATI1", 0.0f, 1.0f, 1.0f},
-        {"BC4 SNORM", GL_COMPRESSED_SIGNED_RED_RGTC1, 81, "BC4S", -1.0f, 1.0f, 1.5f},
+        {"BC4", GL_COMPRESSED_RED_RGTC1, 80, "ATI1", 0.0f, 1.0f, 2.0f},
+        {"BC4 SNORM", GL_COMPRESSED_SIGNED_RED_RGTC1, 81, "BC4S", -1.0f, 1.0f, 2.0f},
         {"BC5", GL_COMPRESSED_RG_RGTC2, 83, "ATI2", 0.0f, 1.0f, 2.0f},
         {"BC5 SNORM", GL_COMPRESSED_SIGNED_RG_RGTC2, 84, "BC5S", -1.0f, 1.0f, 2.0f},
         {"BC6H UF16", GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, 95, nullptr, 0.0f, 1.5f, 0.0f},
@@ -463,11 +509,8 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
     };
     const Size sizes[] = {{16, 8, 5}, {13, 7, 4}, {5, 3, 1}};
     for (const Family& family : families) {
-        float largestFromMesa = 0.0f;
+        MesaComparison mesaComparison;
         int largestFallback = 0;
-        int levelsCompared = 0;
-        long texelsCompared = 0;
-        long texelsPastOne = 0;
         for (const Size& size : sizes) {
             const Bytes chain = mesaCompressedChain(family.format, size.width, size.height, size.levels, family.low, family.high);
             std::vector<dds::Fields> headers = {dds::dx10(family.dxgi, static_cast<std::uint32_t>(size.width),
@@ -485,33 +528,7 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
                 ASSERT_EQ(texture->format, family.format);
                 auto& compressed = static_cast<CompressedTexture&>(*texture);
 
-                // Mesa's own decode of the blocks, straight from them.
-                GLuint mesa = 0;
-                glGenTextures(1, &mesa);
-                glBindTexture(GL_TEXTURE_2D, mesa);
-                std::size_t offset = 0;
-                std::vector<std::vector<float>> mesaLevels;
-                for (int level = 0; level < size.levels; ++level) {
-                    const int w = std::max(size.width >> level, 1);
-                    const int h = std::max(size.height >> level, 1);
-                    const std::size_t bytes = CompressedTexture::levelSize(family.format, w, h);
-                    glCompressedTexImage2D(GL_TEXTURE_2D, level, static_cast<GLenum>(family.format), w, h, 0,
-                        static_cast<GLsizei>(bytes), chain.data() + offset);
-                    mesaLevels.push_back(readFloatLevel(level));
-                    Bytes ours(static_cast<std::size_t>(w * h * 4));
-                    decodeCompressedLevel(*findCompressedFormat(family.format), w, h, chain.data() + offset, ours.data(), 4);
-                    for (std::size_t i = 0; i < ours.size(); ++i) {
-                        if (channelCompared(family.format, static_cast<int>(i % 4))) {
-                            const float difference = std::abs(ours[i] - expectedByte(family, mesaLevels.back()[i]));
-                            largestFromMesa = std::max(largestFromMesa, difference);
-                            texelsPastOne += difference > 1.0f ? 1 : 0;
-                        }
-                    }
-                    offset += bytes;
-                    ++levelsCompared;
-                    texelsCompared += w * h;
-                }
-                glDeleteTextures(1, &mesa);
+                mesaComparison.add(family, size.width, size.height, size.levels, chain);
 
                 // The library's upload as the context allows, then with the fallback forced.
                 glBindTexture(GL_TEXTURE_2D, name);
@@ -532,16 +549,44 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
                 for (int level = 0; level < size.levels; ++level) {
                     SCOPED_TRACE(level);
                     const int difference = largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]);
-                    EXPECT_LE(difference, family.format == GL_COMPRESSED_RG_RGTC2 ? 2 : 1);
+                    EXPECT_LE(difference, family.tolerance > 1.0f ? 2 : 1);
                     largestFallback = std::max(largestFallback, difference);
                 }
                 EXPECT_TRUE(drainGlErrors().empty());
                 glDeleteTextures(1, &fallback);
             }
         }
-        EXPECT_LE(largestFromMesa, family.tolerance + 0.001f) << family.name;
-        std::printf("%s: %d levels (%ld texels) from Mesa's blocks; ours within %.2f of Mesa's decode (%ld channel "
-                    "values off by more than 1), fallback within %d of the upload\n",
-            family.name, levelsCompared, texelsCompared, largestFromMesa, texelsPastOne, largestFallback);
+        EXPECT_LE(mesaComparison.largest, family.tolerance + 0.001f) << family.name;
+        std::printf("%s: %s; fallback within %d of the upload\n", family.name,
+            mesaComparison.summary("from Mesa's encoder").c_str(), largestFallback);
     }
+}
+
+// Random blocks reach the modes, partitions and end-point orders an encoder seldom picks,
+// and the reserved modes; Mesa decodes them as the formats define. Tolerances as above.
+TEST_F(CompressedUpload, RandomBlocksOfEveryFamilyDecodeAsMesaDecodesThem)
+{
+    const Family families[] = {
+        {"BC4", GL_COMPRESSED_RED_RGTC1, 80, nullptr, 0, 0, 2.0f},
+        {"BC4 SNORM", GL_COMPRESSED_SIGNED_RED_RGTC1, 81, nullptr, 0, 0, 2.0f},
+        {"BC5", GL_COMPRESSED_RG_RGTC2, 83, nullptr, 0, 0, 2.0f},
+        {"BC5 SNORM", GL_COMPRESSED_SIGNED_RG_RGTC2, 84, nullptr, 0, 0, 2.0f},
+        {"BC6H UF16", GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, 95, nullptr, 0, 0, 1.0f},
+        {"BC6H SF16", GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, 96, nullptr, 0, 0, 1.0f},
+        {"BC7", GL_COMPRESSED_RGBA_BPTC_UNORM, 98, nullptr, 0, 0, 1.0f},
+    };
+    std::mt19937 generator(3484);
+    for (const Family& family : families) {
+        MesaComparison comparison;
+        // 64x64 with its chain: 1365 blocks.
+        const std::size_t bytes = CompressedTexture::levelSize(family.format, 4, 4) * 1365;
+        Bytes chain(bytes);
+        for (unsigned char& byte : chain) {
+            byte = static_cast<unsigned char>(generator());
+        }
+        comparison.add(family, 64, 64, 7, chain);
+        EXPECT_LE(comparison.largest, family.tolerance + 0.001f) << family.name;
+        std::printf("%s: %s\n", family.name, comparison.summary("of random blocks").c_str());
+    }
+    EXPECT_TRUE(drainGlErrors().empty());
 }
