@@ -109,6 +109,14 @@ def hostile_files():
         "dxt1-full-chain-no-blocks.dds": (dds_claiming(big, big, b"", mipmap_count=15, **dxt1),
                                           refused("holds no pixel data")),
         "dxt1-one-block-claims-16384.dds": (dds_claiming(big, big, bytes(8), **dxt1), loads(big, big)),
+        "dx10-huge-array.dds": (dds.dx10_file(98, big, big, bytes(64), array_size=0xFFFFFFFF), refused("slices")),
+        "dx10-unknown-format.dds": (dds.dx10_file(0xFFFFFFFF, big, big, bytes(64)),
+                                    refused("DXGI format 4294967295 (not a DXGI format) is not supported")),
+        "dx10-volume.dds": (dds.dx10_file(28, big, big, bytes(64), dimension=dds.DIMENSION_TEXTURE3D),
+                            refused("volume texture")),
+        "dx10-1d.dds": (dds.dx10_file(98, big, 1, bytes(64), dimension=dds.DIMENSION_TEXTURE1D), refused("1D texture")),
+        "dx10-full-chain-no-blocks.dds": (dds.dx10_file(98, big, big, b"", levels=15), refused("holds no pixel data")),
+        "dx10-chain-longer-than-data.dds": (dds.dx10_file(98, big, big, bytes(16), levels=15), loads(big, big)),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("libpng")),
@@ -143,7 +151,9 @@ def complete_large_files():
 
 CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progressive-444-claims-16384.jpg",
            "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
-           "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "tga-rle-claims-16384.tga",
+           "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "dx10-huge-array.dds",
+           "dx10-unknown-format.dds", "dx10-volume.dds", "dx10-1d.dds", "dx10-full-chain-no-blocks.dds",
+           "dx10-chain-longer-than-data.dds", "tga-rle-claims-16384.tga",
            "png-tiny-idat-claims-16384.png", "png-ztxt-100MB.png", "png-iccp-100MB.png"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg"]

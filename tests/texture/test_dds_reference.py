@@ -104,6 +104,8 @@ def seed_mode(name):
         return "RGBA", "Pillow S3TC"
     if name == "dds/rgb565.dds":
         return "RGB", "ImageMagick"
+    if name == "dds/luminance-alpha16.dds":
+        return "RGBA", "Pillow"
     if name == "dds/alpha8.dds":
         return "L", "stored bytes"
     return ("RGBA" if name == "dds/bgra32.dds" else "RGB"), "Pillow"
