@@ -197,10 +197,41 @@ class Comparison:
             self.exact[reference_name] = self.exact.get(reference_name, 0) + 1
 
 
+# Files and the line `glintvale-texture info` prints for each after the file name.
+INFO_LINES = [
+    (dds.dx10_file(98, 16, 16, bytes(16 * 21), levels=5), "16x16, 4 components, BC7 (0x8E8C), 5 levels, DX10 BC7_UNORM"),
+    (dds.dx10_file(99, 8, 8, bytes(64)), "8x8, 4 components, BC7 (0x8E8C), 1 levels, DX10 BC7_UNORM_SRGB"),
+    (dds.dx10_file(96, 4, 4, bytes(16)), "4x4, 3 components, BC6H SF16 (0x8E8E), 1 levels, DX10 BC6H_SF16"),
+    (dds.dx10_file(95, 4, 4, bytes(16)), "4x4, 3 components, BC6H UF16 (0x8E8F), 1 levels, DX10 BC6H_UF16"),
+    (dds.dx10_file(71, 4, 4, bytes(8)), "4x4, 3 components, DXT1 RGBA (0x83F1), 1 levels, DX10 BC1_UNORM"),
+    (dds.legacy_block_file(b"ATI1", 8, 4, 2, bytes(24)), "8x4, 1 components, BC4 (0x8DBB), 2 levels, FourCC ATI1"),
+    (dds.legacy_block_file(b"BC4S", 4, 4, 1, bytes(8)), "4x4, 1 components, BC4 SNORM (0x8DBC), 1 levels, FourCC BC4S"),
+    (dds.legacy_block_file(b"ATI2", 4, 4, 1, bytes(16)), "4x4, 3 components, BC5 (0x8DBD), 1 levels, FourCC ATI2"),
+    (dds.legacy_block_file(b"BC5S", 4, 4, 1, bytes(16)), "4x4, 3 components, BC5 SNORM (0x8DBE), 1 levels, FourCC BC5S"),
+    (dds.legacy_block_file(b"DXT5", 4, 4, 1, bytes(16)), "4x4, 4 components, DXT5 (0x83F3), 1 levels, FourCC DXT5"),
+    (dds.dx10_file(28, 2, 2, bytes(16), levels=2), "2x2, 4 components, DX10 R8G8B8A8_UNORM, 1 level"),
+    (dds.dx10_file(88, 2, 2, bytes(16)), "2x2, 3 components, DX10 B8G8R8X8_UNORM, 1 level"),
+    (dds.dx10_file(65, 2, 2, bytes(4)), "2x2, 1 components, DX10 A8_UNORM, 1 level"),
+    (dds.header(2, 1, dds.DDPF_PALETTEINDEXED8, 8) + bytes(1024 + 4), "2x1, 3 components, 8-bit palette, 1 level"),
+    (dds.uncompressed_file(random.Random(1), 2, 2, dds.DDPF_RGB | dds.DDPF_ALPHAPIXELS, 32,
+                           (0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+     "2x2, 4 components, 32-bit masks 00FF0000 0000FF00 000000FF FF000000, 1 level"),
+]
+
+
+def check_info_lines(failures, scratch):
+    for index, (data, expected) in enumerate(INFO_LINES):
+        path = scratch.write(f"info-{index}.dds", data)
+        result = reference.run_tool("info", path)
+        failures.check(result.returncode == 0 and result.stdout == f"{path}: {expected}\n",
+                       f"info on {expected.split(', ')[-2:]}: {result.stdout!r}")
+
+
 def main():
     rng = random.Random(1484)
     with reference.ScratchFolder() as scratch:
         comparison = Comparison(scratch)
+        check_info_lines(comparison.failures, scratch)
         for width, height, levels in SIZES:
             size = f"{width}x{height}-{levels}-levels"
             for name, (pixel_flags, bit_count, masks, mode, reference_name) in LAYOUTS.items():
