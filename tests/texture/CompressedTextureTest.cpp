@@ -1,6 +1,7 @@
 // CompressedTexture: level arithmetic, and uploads into a real OpenGL context read back level
-// by level. Mesa decodes the S3TC blocks; the library's own block decoder, which the image
-// tool uses, must agree with it on every texel.
+// by level. Mesa decodes the S3TC, RGTC and BPTC blocks (and makes RGTC and BPTC blocks from
+// pictures); the library's own block decoders, which the image tool and the CPU fallback use,
+// must agree with it on every texel, and the fallback must show what the blocks show.
 #include "DdsFile.h"
 #include "LoaderTestBytes.h"
 #include "GlState.h"
@@ -534,7 +535,9 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
                 glBindTexture(GL_TEXTURE_2D, name);
                 compressed.upload(GL_TEXTURE_2D, true);
                 const bool sentAsBlocks = readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED) == GL_TRUE;
-                EXPECT_EQ(sentAsBlocks, !findCompressedFormat(family.format)->isSigned || family.format > GL_COMPRESSED_SIGNED_RG_RGTC2);
+                const bool signedRgtc = family.format == GL_COMPRESSED_SIGNED_RED_RGTC1
+                    || family.format == GL_COMPRESSED_SIGNED_RG_RGTC2;
+                EXPECT_EQ(sentAsBlocks, !signedRgtc);
                 std::vector<Bytes> shown;
                 for (int level = 0; level < size.levels; ++level) {
                     shown.push_back(readLevel(level));
