@@ -118,6 +118,21 @@ def png_seeds():
     return seeds
 
 
+def block_seeds():
+    """One block of each BC7 mode and each BC6H mode (its low bits set, the rest noise), and
+    the reserved first bytes of both."""
+    rng = random.Random(16)
+    seeds = {}
+    for mode in range(8):
+        first = (rng.randrange(256) << (mode + 1) | 1 << mode) & 0xFF
+        seeds[f"blocks/bc7-mode{mode}.bin"] = bytes([first]) + rng.randbytes(15)
+    for value, bits in [(0, 2), (1, 2)] + [(value, 5) for value in (2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15)]:
+        first = (rng.randrange(256) << bits | value) & 0xFF
+        seeds[f"blocks/bc6h-mode{value}.bin"] = bytes([first]) + rng.randbytes(15)
+    seeds["blocks/reserved.bin"] = bytes([0]) + rng.randbytes(15) + bytes([0x13]) + rng.randbytes(15)
+    return seeds
+
+
 def noise(mode, size, seed):
     rng = random.Random(seed)
     return Image.frombytes(mode, size, bytes(rng.randrange(256) for _ in range(size[0] * size[1] * len(mode))))
@@ -147,7 +162,7 @@ def main():
     parser.add_argument("build", nargs="?", help="build directory holding tests/texture/write-restart-jpeg")
     parser.add_argument("--corpus", default=os.path.join(HERE, "corpus"), help="folder of the per-format corpora")
     args = parser.parse_args()
-    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds()}
+    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds(), **block_seeds()}
     for name, data in seeds.items():
         path = os.path.join(args.corpus, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -5,6 +5,7 @@
 #include "BlockBits.h"
 #include "PartitionTables.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -41,11 +42,14 @@ int expandTo8(int value, int bits)
 }
 
 // Reads one index per texel; an anchor texel's index has one bit fewer (its top bit is 0).
-void readIndices(BlockBits& bits, int indexBits, const int anchors[3], const char* partition, int out[16])
+// Every mode's index set fits in 64 bits, read at once.
+void readIndices(BlockBits& bits, int indexBits, int subsets, const int anchors[3], const char* partition, int out[16])
 {
+    std::uint64_t indices = bits.takeWide(16 * indexBits - subsets);
     for (int texel = 0; texel < 16; ++texel) {
-        const int subset = partition[texel] - '0';
-        out[texel] = static_cast<int>(bits.take(texel == anchors[subset] ? indexBits - 1 : indexBits));
+        const int width = texel == anchors[partition[texel] - '0'] ? indexBits - 1 : indexBits;
+        out[texel] = static_cast<int>(indices & ((1u << width) - 1));
+        indices >>= width;
     }
 }
 
@@ -115,10 +119,10 @@ void decodeBc7Block(const unsigned char* block, unsigned char* rgba)
         anchors[2] = threeSubsetThirdAnchors[partitionNumber];
     }
     int primary[16];
-    readIndices(bits, mode.indexBits, anchors, partition, primary);
+    readIndices(bits, mode.indexBits, mode.subsets, anchors, partition, primary);
     int secondary[16];
     if (mode.secondaryIndexBits != 0) {
-        readIndices(bits, mode.secondaryIndexBits, anchors, partition, secondary);
+        readIndices(bits, mode.secondaryIndexBits, mode.subsets, anchors, partition, secondary);
     }
 
     // The selection bit moves the colour onto the secondary indices and alpha onto the primary.
@@ -126,27 +130,38 @@ void decodeBc7Block(const unsigned char* block, unsigned char* rgba)
     const bool alphaFromSecondary = mode.secondaryIndexBits != 0 && indexSelection == 0;
     const int* colorIndices = colorFromSecondary ? secondary : primary;
     const int* alphaIndices = alphaFromSecondary ? secondary : primary;
-    const int* colorWeights = weightsFor(colorFromSecondary ? mode.secondaryIndexBits : mode.indexBits);
-    const int* alphaWeights = weightsFor(alphaFromSecondary ? mode.secondaryIndexBits : mode.indexBits);
+    const int colorIndexBits = colorFromSecondary ? mode.secondaryIndexBits : mode.indexBits;
+    const int alphaIndexBits = alphaFromSecondary ? mode.secondaryIndexBits : mode.indexBits;
+
+    // Each subset's texel for every index value: fewer interpolations than one per texel.
+    unsigned char palettes[3][16][4];
+    const int* colorWeights = weightsFor(colorIndexBits);
+    const int* alphaWeights = weightsFor(alphaIndexBits);
+    for (int subset = 0; subset < mode.subsets; ++subset) {
+        const int(&ends)[2][4] = endpoints[subset];
+        for (int index = 0; index < (1 << colorIndexBits); ++index) {
+            for (int channel = 0; channel < 3; ++channel) {
+                palettes[subset][index][channel] =
+                    static_cast<unsigned char>(interpolate(ends[0][channel], ends[1][channel], colorWeights[index]));
+            }
+        }
+        for (int index = 0; index < (1 << alphaIndexBits); ++index) {
+            // Alpha has its own index set only in the one-subset modes 4 and 5, where
+            // palettes[0][index][3] is then read by alpha index.
+            palettes[subset][index][3] =
+                static_cast<unsigned char>(interpolate(ends[0][3], ends[1][3], alphaWeights[index]));
+        }
+    }
     for (int texel = 0; texel < 16; ++texel) {
-        const int(&ends)[2][4] = endpoints[partition[texel] - '0'];
-        const int colorWeight = colorWeights[colorIndices[texel]];
-        const int alphaWeight = alphaWeights[alphaIndices[texel]];
-        int texelValues[4] = {
-            interpolate(ends[0][0], ends[1][0], colorWeight),
-            interpolate(ends[0][1], ends[1][1], colorWeight),
-            interpolate(ends[0][2], ends[1][2], colorWeight),
-            interpolate(ends[0][3], ends[1][3], alphaWeight),
-        };
+        const unsigned char(&palette)[16][4] = palettes[partition[texel] - '0'];
+        unsigned char* out = rgba + 4 * texel;
+        std::memcpy(out, palette[colorIndices[texel]], 3);
+        out[3] = palette[alphaIndices[texel]][3];
         // Rotation 1, 2 or 3 swaps alpha with red, green or blue.
         if (rotation != 0) {
-            const int swapped = texelValues[rotation - 1];
-            texelValues[rotation - 1] = texelValues[3];
-            texelValues[3] = swapped;
-        }
-        unsigned char* out = rgba + 4 * texel;
-        for (int channel = 0; channel < 4; ++channel) {
-            out[channel] = static_cast<unsigned char>(texelValues[channel]);
+            const unsigned char swapped = out[rotation - 1];
+            out[rotation - 1] = out[3];
+            out[3] = swapped;
         }
     }
 }

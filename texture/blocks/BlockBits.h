@@ -12,7 +12,14 @@ public:
     // The next `count` bits (at most 32) as an unsigned value, the first bit lowest.
     unsigned take(int count)
     {
-        assert(count >= 0 && count <= 32 && position + count <= 128);
+        assert(count <= 32);
+        return static_cast<unsigned>(takeWide(count));
+    }
+
+    // The next `count` bits (at most 64) at once.
+    std::uint64_t takeWide(int count)
+    {
+        assert(count >= 0 && count <= 64 && position + count <= 128);
         std::uint64_t value;
         if (position >= 64) {
             value = high >> (position - 64);
@@ -22,7 +29,7 @@ public:
             value = (low >> position) | (high << (64 - position));
         }
         position += count;
-        return static_cast<unsigned>(value & ((std::uint64_t {1} << count) - 1));
+        return count == 64 ? value : value & ((std::uint64_t {1} << count) - 1);
     }
 
     void skip(int count)

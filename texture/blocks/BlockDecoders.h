@@ -4,7 +4,10 @@
 #pragma once
 
 // One 4x4 block to 16 RGBA texels (64 bytes), rows in the order the block stores them.
-// Signed blocks map -1..1 linearly onto 0..255 (-1 is 0, 0 is 128, 1 is 255).
+// Signed BC4/BC5 map -1..1 linearly onto 0..255 (-1 is 0, 0 is 128, 1 is 255), rounded once;
+// unsigned ones truncate interpolated values as the S3TC alpha block does. BC6H rounds its
+// clamped value to the nearest step, ties to even. Reserved modes: BC6H opaque black, BC7
+// transparent black.
 void decodeBc4Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // grey r=g=b, a=255
 void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // r, g, b=0, a=255
 void decodeBc6hBlock(const unsigned char* block, bool isSigned, unsigned char* rgba); // [0,1] clamped, a=255

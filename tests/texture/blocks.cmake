@@ -1,0 +1,13 @@
+# Tests of the block decoders (BC4-BC7) against Mesa in a real OpenGL context, and against
+# Pillow through block_samples.
+add_library(hand_built_blocks STATIC HandBuiltBlocks.cpp)
+target_include_directories(hand_built_blocks PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(hand_built_blocks PUBLIC texture imagefiles)
+
+add_executable(texture_block_tests BlockDecoderTest.cpp)
+target_link_libraries(texture_block_tests PRIVATE hand_built_blocks gl_test_main)
+glintvale_add_test_binary(texture_block_tests)
+
+add_executable(block_samples BlockSamples.cpp)
+target_link_libraries(block_samples PRIVATE hand_built_blocks)
+glintvale_add_python_test(texture_block_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_block_reference.py)
