@@ -491,9 +491,8 @@ struct MesaComparison {
 // fallback shows the same picture as the blocks sent to the driver.
 TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
 {
-    // Mesa reads compressed textures back through its sampler, which interpolates RGTC with
-    // an approximate division: a few texels land 2 above the truncated sum the formats define
-    // (and ours and Pillow's give), so RGTC is held to 2. Signed RGTC: Mesa also truncates to
+    // Mesa's read-back puts a few interpolated RGTC texels 2 above the truncated sum that the
+    // formats define and that ours and Pillow's give, so RGTC is held to 2. Signed RGTC: Mesa also truncates to
     // one of 255 signed steps where ours rounds once onto 0..255. BC6H: Mesa gives the exact
     // half floats and ours is the nearest 8-bit step; BC7 is exact.
     const Family families[] = {
