@@ -62,7 +62,43 @@ def tga_dds_seeds():
         "dds/rgb565.dds": dds.uncompressed_file(rng, 3, 3, dds.DDPF_RGB, 16, (0xF800, 0x07E0, 0x001F, 0)),
         "dds/luminance8.dds": dds.uncompressed_file(rng, 5, 2, dds.DDPF_LUMINANCE, 8, (0xFF, 0, 0, 0)),
         "dds/alpha8.dds": dds.uncompressed_file(rng, 4, 2, dds.DDPF_ALPHA, 8, (0, 0, 0, 0xFF)),
+        **dds_new_layout_seeds(rng),
     }
+
+
+def dds_new_layout_seeds(rng):
+    """One seed per block family under its legacy FourCC and the DX10 header, per plain DXGI
+    layout, and for palettes, luminance-alpha, arrays and cube maps."""
+    def blocks(block_size, width=8, height=8, levels=4):
+        return dds.random_chain(rng, width, height, levels, block_size)
+
+    def pixels(count):
+        return bytes(rng.randrange(256) for _ in range(count))
+
+    seeds = {
+        "dds/ati1.dds": dds.legacy_block_file(b"ATI1", 8, 8, 4, blocks(8)),
+        "dds/ati2.dds": dds.legacy_block_file(b"ATI2", 8, 8, 4, blocks(16)),
+        "dds/bc5s.dds": dds.legacy_block_file(b"BC5S", 5, 7, 1, blocks(16, 5, 7, 1)),
+        "dds/palette8.dds": dds.header(5, 3, dds.DDPF_PALETTEINDEXED8, 8) + pixels(1024 + 8 * 3),
+        "dds/luminance-alpha16.dds": dds.uncompressed_file(rng, 3, 3, dds.DDPF_LUMINANCE | dds.DDPF_ALPHAPIXELS, 16,
+                                                           (0xFF, 0, 0, 0xFF00)),
+        "dds/dx10-rgba8-array.dds": dds.dx10_file(28, 3, 2, pixels(3 * 2 * 4 * 2), array_size=2),
+        "dds/dx10-rgba8-cube.dds": dds.dx10_file(28, 2, 2, pixels(2 * 2 * 4 * 6), misc_flag=dds.MISC_TEXTURECUBE),
+        "dds/dx10-b5g6r5.dds": dds.dx10_file(85, 5, 3, pixels(5 * 3 * 2)),
+        "dds/dx10-r10g10b10a2.dds": dds.dx10_file(24, 3, 3, pixels(3 * 3 * 4)),
+        "dds/dx10-rgba16f.dds": dds.dx10_file(10, 3, 2, pixels(3 * 2 * 8)),
+        "dds/dx10-r11g11b10f.dds": dds.dx10_file(26, 3, 2, pixels(3 * 2 * 4)),
+        "dds/dx10-r9g9b9e5.dds": dds.dx10_file(67, 3, 2, pixels(3 * 2 * 4)),
+    }
+    for name, dxgi in (("bc1", 71), ("bc2", 74), ("bc3", 77), ("bc4", 80), ("bc4-snorm", 81), ("bc5", 83),
+                       ("bc5-snorm", 84), ("bc6h-uf16", 95), ("bc6h-sf16", 96), ("bc7", 98)):
+        chain = bytearray(blocks(dds.DXGI_BLOCKS[dxgi]))
+        if name == "bc7":
+            # Mode byte 0 is reserved; the seed keeps to the eight modes.
+            for at in range(0, len(chain), 16):
+                chain[at] |= 0x80 if chain[at] == 0 else 0
+        seeds[f"dds/dx10-{name}.dds"] = dds.dx10_file(dxgi, 8, 8, bytes(chain), levels=4)
+    return seeds
 
 
 def png_seeds():

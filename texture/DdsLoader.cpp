@@ -1,85 +1,60 @@
 #include "DdsLoader.h"
 
-#include "ByteOrder.h"
 #include "CompressedTexture.h"
 #include "FieldReader.h"
 #include "FileData.h"
 #include "ImageSize.h"
 #include "LoadFailure.h"
-#include "RedBlueSwap.h"
 #include "Texture.h"
-#include "TextureRows.h"
+#include "blocks/CompressedFormats.h"
+#include "dds/DdsHeader.h"
+#include "dds/DdsRows.h"
+#include "dds/DxgiFormats.h"
+#include "dds/LegacyLayouts.h"
+#include "dds/PlainLayouts.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 namespace {
 
-constexpr std::uint32_t ddsMagic = 0x20534444; // "DDS "
-// Magic and the 124-byte header; the image data starts right after.
-constexpr int dataOffset = 128;
+using dds::Header;
 
-constexpr std::uint32_t headerFlagPitch = 0x8;
-constexpr std::uint32_t pixelFlagAlphaPixels = 0x1;
-constexpr std::uint32_t pixelFlagFourCc = 0x4;
-constexpr std::uint32_t pixelFlagLuminance = 0x20000;
-
-constexpr std::uint32_t fourCcDxt1 = 0x31545844;
-constexpr std::uint32_t fourCcDxt3 = 0x33545844;
-constexpr std::uint32_t fourCcDxt5 = 0x35545844;
-
-struct DdsHeader {
-    std::uint32_t flags;
-    std::int32_t height;
-    std::int32_t width;
-    std::int32_t pitchOrLinearSize;
-    std::int32_t mipmapCount;
-    std::uint32_t pixelFlags;
-    std::uint32_t fourCc;
-    std::uint32_t bitCount;
-    std::uint32_t redMask;
-    std::uint32_t greenMask;
-    std::uint32_t blueMask;
-    std::uint32_t alphaMask;
-};
-
-bool readHeader(FieldReader& reader, DdsHeader& header)
+constexpr std::uint32_t fourCc(const char (&text)[5])
 {
-    reader.begin("DDS header", dataOffset);
-    const std::uint32_t magic = reader.u32();
-    if (reader.ok() && magic != ddsMagic) {
-        refuseLoad("not a DDS file: it does not start with \"DDS \"");
-        return false;
+    return static_cast<std::uint32_t>(text[0]) | (static_cast<std::uint32_t>(text[1]) << 8)
+        | (static_cast<std::uint32_t>(text[2]) << 16) | (static_cast<std::uint32_t>(text[3]) << 24);
+}
+
+// The compressed format of a FourCC other than "DX10"; 0 for one the library does not read.
+int legacyBlockFormat(const Header& header)
+{
+    const bool hasAlpha = (header.pixelFlags & dds::pixelFlagAlphaPixels) != 0;
+    switch (header.fourCc) {
+    case fourCc("DXT1"): return hasAlpha ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+    case fourCc("DXT3"): return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case fourCc("DXT5"): return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case fourCc("ATI1"):
+    case fourCc("BC4U"): return GL_COMPRESSED_RED_RGTC1;
+    case fourCc("BC4S"): return GL_COMPRESSED_SIGNED_RED_RGTC1;
+    case fourCc("ATI2"):
+    case fourCc("BC5U"): return GL_COMPRESSED_RG_RGTC2;
+    case fourCc("BC5S"): return GL_COMPRESSED_SIGNED_RG_RGTC2;
+    default: return 0;
     }
-    reader.skip(4); // header size
-    header.flags = reader.u32();
-    header.height = reader.s32();
-    header.width = reader.s32();
-    header.pitchOrLinearSize = reader.s32();
-    reader.skip(4); // depth: only the first slice of a volume is read
-    header.mipmapCount = reader.s32();
-    reader.skip(11 * 4 + 4); // reserved, pixel-format size
-    header.pixelFlags = reader.u32();
-    header.fourCc = reader.u32();
-    header.bitCount = reader.u32();
-    header.redMask = reader.u32();
-    header.greenMask = reader.u32();
-    header.blueMask = reader.u32();
-    header.alphaMask = reader.u32();
-    reader.skip(4 * 4 + 4); // capabilities, reserved
-    return reader.ok();
 }
 
 // The four characters of a FourCC as the file stores them, unprintable bytes in hex.
-std::string fourCcText(std::uint32_t fourCc)
+std::string fourCcText(std::uint32_t value)
 {
     std::string text;
     for (int i = 0; i < 4; ++i) {
-        const unsigned char c = static_cast<unsigned char>(fourCc >> (8 * i));
+        const unsigned char c = static_cast<unsigned char>(value >> (8 * i));
         if (c >= 0x20 && c < 0x7F) {
             text += static_cast<char>(c);
         } else {
@@ -102,23 +77,11 @@ int fullChainLevels(int width, int height)
     return levels;
 }
 
-Texture* loadCompressed(FileData& file, const DdsHeader& header)
+Texture* loadCompressed(const FileData& file, const Header& header, int format, std::int64_t dataStart,
+    std::string label)
 {
-    const bool hasAlpha = (header.pixelFlags & pixelFlagAlphaPixels) != 0;
-    int format = 0;
-    int components = 4;
-    int chainFactor = 4;
-    switch (header.fourCc) {
-    case fourCcDxt1:
-        format = hasAlpha ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
-        components = 3;
-        chainFactor = 2;
-        break;
-    case fourCcDxt3: format = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT; break;
-    case fourCcDxt5: format = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT; break;
-    default: return refuseLoad("DDS FourCC \"%s\" is not supported", fourCcText(header.fourCc).c_str());
-    }
-
+    const CompressedFormat& known = *findCompressedFormat(format);
+    const int components = known.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
     const int levels = std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height));
     std::int64_t chainSize = 0;
     for (int level = 0; level < levels; ++level) {
@@ -127,15 +90,17 @@ Texture* loadCompressed(FileData& file, const DdsHeader& header)
     }
 
     // The header's own estimate of the data: the top level, or the linear size scaled up
-    // for a chain. It may add room past the levels, but never more than the file holds, so
-    // a forged size cannot make a small file allocate gigabytes.
+    // for a chain (twice the top level at most for 8-byte blocks, four times for 16). It may
+    // add room past the levels, but never more than the file holds, so a forged size cannot
+    // make a small file allocate gigabytes.
     const std::int64_t topLevelSize =
         static_cast<std::int64_t>(CompressedTexture::levelSize(format, header.width, header.height));
+    const std::int64_t chainFactor = blockBytes(known.family) == 8 ? 2 : 4;
     const std::int64_t linearSize = header.pitchOrLinearSize;
     const std::int64_t estimate = linearSize == 0 ? topLevelSize
         : static_cast<std::uint32_t>(header.mipmapCount) <= 1 ? linearSize
                                                               : linearSize * chainFactor;
-    const std::int64_t available = file.length - dataOffset;
+    const std::int64_t available = file.length - dataStart;
     const auto dataSize = static_cast<int>(std::max(chainSize, std::min(estimate, available)));
 
     std::unique_ptr<CompressedTexture> texture(
@@ -144,138 +109,80 @@ Texture* loadCompressed(FileData& file, const DdsHeader& header)
         return refuseLoad("out of memory for %d bytes of compressed blocks", dataSize);
     }
     texture->rowZeroIsTop = true;
-    file.seek(dataOffset);
-    file.read(texture->pixels, static_cast<int>(std::min<std::int64_t>(dataSize, available)));
+    texture->fileLayout = std::move(label);
+    std::copy_n(file.data + dataStart, std::min<std::int64_t>(dataSize, available), texture->pixels);
     return texture.release();
 }
 
-// One channel described by a bit mask: its lowest run of set bits, scaled to 0..255.
-class MaskedChannel {
-public:
-    explicit MaskedChannel(std::uint32_t mask)
-    {
-        if (mask == 0) {
-            return;
-        }
-        while (((mask >> shift) & 1) == 0) {
-            ++shift;
-        }
-        int bits = 0;
-        while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0) {
-            ++bits;
-        }
-        maximum = (std::uint64_t {1} << bits) - 1;
-    }
-
-    std::uint8_t extract(std::uint32_t pixel) const
-    {
-        if (maximum == 0) {
-            return 0;
-        }
-        const std::uint64_t field = (pixel >> shift) & maximum;
-        return static_cast<std::uint8_t>(maximum == 255 ? field : field * 255 / maximum);
-    }
-
-private:
-    int shift = 0;
-    std::uint64_t maximum = 0;
-};
-
-// How one uncompressed pixel is stored and which texture components it becomes.
-struct UncompressedLayout {
-    int bytesPerPixel;
-    int components; // 1 (alpha only), 3 or 4
-    bool luminance; // the red mask holds a grey level
-    MaskedChannel red;
-    MaskedChannel green;
-    MaskedChannel blue;
-    MaskedChannel alpha;
-};
-
-std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
+Texture* loadPlain(const FileData& file, const Header& header, const dds::PlainLayout& layout,
+    std::int64_t dataStart, std::string name)
 {
-    switch (bytesPerPixel) {
-    case 1: return in[0];
-    case 2: return readU16(in);
-    case 3: return in[0] | (in[1] << 8) | (static_cast<std::uint32_t>(in[2]) << 16);
-    default: return readU32(in);
-    }
-}
-
-void decodeRow(const UncompressedLayout& layout, const unsigned char* in, unsigned char* out, int count)
-{
-    for (int x = 0; x < count; ++x, in += layout.bytesPerPixel) {
-        const std::uint32_t pixel = readPixelValue(in, layout.bytesPerPixel);
-        if (layout.components == 1) {
-            *out++ = layout.alpha.extract(pixel);
-            continue;
-        }
-        const std::uint8_t red = layout.red.extract(pixel);
-        *out++ = red;
-        *out++ = layout.luminance ? red : layout.green.extract(pixel);
-        *out++ = layout.luminance ? red : layout.blue.extract(pixel);
-        if (layout.components == 4) {
-            *out++ = layout.alpha.extract(pixel);
-        }
-    }
-}
-
-// Reads the top level (the first slice of a volume) row by row, the file's first row
-// becoming row 0 as with the compressed blocks. Rows the file does not hold stay black.
-Texture* loadUncompressed(FileData& file, const DdsHeader& header)
-{
-    if (header.bitCount != 8 && header.bitCount != 16 && header.bitCount != 24 && header.bitCount != 32) {
-        return refuseLoad("%u bits per pixel is not supported", header.bitCount);
-    }
-    std::uint32_t redMask = header.redMask;
-    std::uint32_t greenMask = header.greenMask;
-    std::uint32_t blueMask = header.blueMask;
-    std::uint32_t alphaMask = header.alphaMask;
-    const bool hasAlpha = (header.pixelFlags & pixelFlagAlphaPixels) != 0;
-    const bool luminance = (header.pixelFlags & pixelFlagLuminance) != 0;
-    // Writers that leave the masks out mean the usual blue-green-red(-alpha) byte order.
-    if ((redMask | greenMask | blueMask | alphaMask) == 0 && header.bitCount >= 24) {
-        redMask = 0xFF0000;
-        greenMask = 0xFF00;
-        blueMask = 0xFF;
-        alphaMask = header.bitCount == 32 && hasAlpha ? 0xFF000000 : 0;
-    }
-    const bool hasColour = luminance ? redMask != 0 : (redMask | greenMask | blueMask) != 0;
-    if (!hasColour && alphaMask == 0) {
-        return refuseLoad("the DDS pixel format has no colour or alpha mask");
-    }
-    const int components = !hasColour ? 1 : hasAlpha && alphaMask != 0 ? 4 : 3;
-    const UncompressedLayout layout {static_cast<int>(header.bitCount / 8), components, luminance,
-        MaskedChannel(redMask), MaskedChannel(greenMask), MaskedChannel(blueMask), MaskedChannel(alphaMask)};
-
-    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::black);
+    // DXGI rows are tightly packed unless the header states a pitch that holds a row.
+    const std::int64_t rowBytes = static_cast<std::int64_t>(header.width) * layout.bytesPerPixel;
+    const bool pitchGiven = (header.flags & dds::headerFlagPitch) != 0 && header.pitchOrLinearSize >= rowBytes;
+    const dds::RowLayout rows {dataStart, pitchGiven ? header.pitchOrLinearSize : rowBytes, layout.bytesPerPixel};
+    std::unique_ptr<Texture> texture = dds::makeRowsTexture(file, rows, header.width, header.height, layout.components);
     if (!texture) {
         return nullptr;
     }
-    texture->rowZeroIsTop = true;
-    // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
-    const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
-        && layout.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
-    const std::int64_t rowBytes = static_cast<std::int64_t>(header.width) * layout.bytesPerPixel;
-    const bool pitchGiven = (header.flags & headerFlagPitch) != 0 && header.pitchOrLinearSize >= rowBytes;
-    const std::int64_t stride = pitchGiven ? header.pitchOrLinearSize : (rowBytes + 3) / 4 * 4;
-    const TextureRows rows(*texture, false);
-    for (int row = 0; row < header.height; ++row) {
-        const std::int64_t rowStart = dataOffset + row * stride;
-        if (rowStart >= file.length) {
-            break;
-        }
-        const std::int64_t held = std::min<std::int64_t>(rowBytes, file.length - rowStart);
-        const int pixels = static_cast<int>(held / layout.bytesPerPixel);
-        const unsigned char* in = file.data + rowStart;
-        unsigned char* out = rows.row(row);
-        if (reversedBytes) {
-            swapRedAndBlue(in, out, pixels, components);
-        } else {
-            decodeRow(layout, in, out, pixels);
-        }
-    }
+    texture->fileLayout = std::move(name);
+    dds::readRows(file, rows, *texture, layout.decodeRow);
     return texture.release();
+}
+
+// Bytes of the top level of one array slice (or cube face), blocks or pixels.
+std::int64_t sliceTopLevelBytes(const Header& header, int blockFormat, const dds::PlainLayout* layout)
+{
+    if (blockFormat != 0) {
+        return static_cast<std::int64_t>(CompressedTexture::levelSize(blockFormat, header.width, header.height));
+    }
+    return static_cast<std::int64_t>(header.width) * header.height * layout->bytesPerPixel;
+}
+
+// The first 2D slice of a file with the DX10 header: the first array element, the first face
+// of a cube map.
+Texture* loadDx10(const FileData& file, FieldReader& reader, const Header& header)
+{
+    dds::Extension extension;
+    if (!dds::readExtension(reader, extension)) {
+        return nullptr;
+    }
+    switch (extension.resourceDimension) {
+    case dds::dimensionTexture2d: break;
+    case dds::dimensionTexture1d: return refuseLoad("the DDS file holds a 1D texture; only 2D textures are read");
+    case dds::dimensionTexture3d: return refuseLoad("the DDS file holds a volume texture; only 2D textures are read");
+    default:
+        return refuseLoad("the DDS resource dimension %u is not a texture; only 2D textures are read",
+            extension.resourceDimension);
+    }
+    const char* name = dds::dxgiFormatName(extension.dxgiFormat);
+    const int blockFormat = dds::dxgiBlockFormat(extension.dxgiFormat);
+    const dds::PlainLayout* layout = dds::plainLayout(extension.dxgiFormat);
+    if (blockFormat == 0 && layout == nullptr) {
+        return refuseLoad("DXGI format %u (%s) is not supported", extension.dxgiFormat,
+            name != nullptr ? name : "not a DXGI format");
+    }
+    if (extension.arraySize == 0) {
+        return refuseLoad("the DDS DX10 header gives an array of 0 textures");
+    }
+    const bool cube = (extension.miscFlags & dds::miscTextureCube) != 0 || (header.caps2 & dds::caps2CubeMap) != 0;
+    const std::int64_t slices = static_cast<std::int64_t>(extension.arraySize) * (cube ? 6 : 1);
+    const std::int64_t held = reader.bytesLeft();
+    if (held == 0) {
+        return refuseLoad("the DDS file holds no pixel data");
+    }
+    // Only the first slice is read, but a count of slices whose top levels alone cannot be in
+    // the file is a header that cannot be trusted.
+    if (slices > 1 && slices > held / sliceTopLevelBytes(header, blockFormat, layout)) {
+        return refuseLoad("the DDS header gives %lld slices of %lld bytes and the file holds %lld",
+            static_cast<long long>(slices), static_cast<long long>(sliceTopLevelBytes(header, blockFormat, layout)),
+            static_cast<long long>(held));
+    }
+    const std::int64_t dataStart = reader.offset();
+    if (blockFormat != 0) {
+        return loadCompressed(file, header, blockFormat, dataStart, std::string("DX10 ") + name);
+    }
+    return loadPlain(file, header, *layout, dataStart, std::string("DX10 ") + name);
 }
 
 } // namespace
@@ -284,16 +191,27 @@ Texture* DdsLoader::load(FileData* file)
 {
     clearLoadFailure();
     FieldReader reader(*file);
-    DdsHeader header;
-    if (!readHeader(reader, header) || !checkImageSize(header.width, header.height)) {
+    Header header;
+    if (!dds::readHeader(reader, header) || !checkImageSize(header.width, header.height)) {
         return nullptr;
+    }
+    const bool fourCcGiven = (header.pixelFlags & dds::pixelFlagFourCc) != 0;
+    if (fourCcGiven && header.fourCc == dds::fourCcDx10) {
+        return loadDx10(*file, reader, header);
     }
     // Blocks or rows the file does not hold stay black, but a picture with none is not in the file.
     if (reader.bytesLeft() == 0) {
         return refuseLoad("the DDS file holds no pixel data");
     }
-    if ((header.pixelFlags & pixelFlagFourCc) != 0) {
-        return loadCompressed(*file, header);
+    if (fourCcGiven) {
+        const int format = legacyBlockFormat(header);
+        if (format == 0) {
+            return refuseLoad("DDS FourCC \"%s\" is not supported", fourCcText(header.fourCc).c_str());
+        }
+        return loadCompressed(*file, header, format, dds::headerEnd, "FourCC " + fourCcText(header.fourCc));
     }
-    return loadUncompressed(*file, header);
+    if ((header.pixelFlags & dds::pixelFlagPaletteIndexed8) != 0 && header.bitCount == 8) {
+        return dds::loadPalettePixels(*file, header);
+    }
+    return dds::loadMaskedPixels(*file, header);
 }

@@ -2,10 +2,8 @@
 
 #include "ByteOrder.h"
 #include "CompressedTexture.h"
-#include "Texture.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -106,6 +104,18 @@ void decodeBlock(int format, const unsigned char* block, Texel texels[16])
 
 } // namespace
 
+void decodeS3tcBlock(int format, const unsigned char* block, unsigned char* rgba)
+{
+    Texel texels[16];
+    decodeBlock(format, block, texels);
+    for (const Texel& texel : texels) {
+        *rgba++ = static_cast<unsigned char>(texel.red);
+        *rgba++ = static_cast<unsigned char>(texel.green);
+        *rgba++ = static_cast<unsigned char>(texel.blue);
+        *rgba++ = static_cast<unsigned char>(texel.alpha);
+    }
+}
+
 void decodeS3tcLevel(int format, int width, int height, const unsigned char* blocks, unsigned char* out,
     int components)
 {
@@ -134,21 +144,4 @@ void decodeS3tcLevel(int format, int width, int height, const unsigned char* blo
             }
         }
     }
-}
-
-Texture* decodeTopLevel(const CompressedTexture& texture)
-{
-    const std::size_t topLevelSize = CompressedTexture::levelSize(texture.format, texture.width, texture.height);
-    if (texture.pixels == nullptr || texture.dataSize < 0
-        || static_cast<std::size_t>(texture.dataSize) < topLevelSize) {
-        return nullptr;
-    }
-    const int components = texture.format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ? 3 : 4;
-    std::unique_ptr<Texture> decoded = makeTexture(texture.width, texture.height, components, PixelFill::none);
-    if (!decoded) {
-        return nullptr;
-    }
-    decoded->rowZeroIsTop = texture.rowZeroIsTop;
-    decodeS3tcLevel(texture.format, texture.width, texture.height, texture.pixels, decoded->pixels, components);
-    return decoded.release();
 }

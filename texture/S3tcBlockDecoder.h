@@ -2,8 +2,9 @@
 // them; used where the blocks cannot simply be handed to a driver.
 #pragma once
 
-class CompressedTexture;
-class Texture;
+// One block of any of the four S3TC formats to 16 texels of red, green, blue and alpha
+// (64 bytes), rows in the order the block stores them.
+void decodeS3tcBlock(int format, const unsigned char* block, unsigned char* rgba);
 
 // Writes width x height texels of components bytes (4: red, green, blue, alpha; 3: the same
 // without alpha) to out, rows in the order the blocks store them. blocks holds one level of
@@ -11,7 +12,3 @@ class Texture;
 // formats.
 void decodeS3tcLevel(int format, int width, int height, const unsigned char* blocks, unsigned char* out,
     int components);
-
-// The top level as a plain texture with the same row order: 3 components for DXT1 without
-// alpha, 4 otherwise. Null when the buffer lacks the top level or the allocation fails.
-Texture* decodeTopLevel(const CompressedTexture& texture);

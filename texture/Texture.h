@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <memory>
+#include <string>
 
 // What a new texture's pixels hold before its loader writes them: black where a loader may
 // leave rows unwritten (a file cut short), nothing where the decoder writes every byte.
@@ -38,6 +39,8 @@ public:
     bool compressed = false;
     // Row 0 holds the top of the picture (as DDS files store it) rather than the bottom.
     bool rowZeroIsTop = false;
+    // How the file stored the picture where the loader says ("DX10 R8G8B8A8_UNORM"), for tools.
+    std::string fileLayout;
 
 protected:
     Texture() = default;

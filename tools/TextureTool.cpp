@@ -4,8 +4,9 @@
 
 #include "CompressedTexture.h"
 #include "LoaderRegistry.h"
-#include "S3tcBlockDecoder.h"
 #include "Texture.h"
+#include "blocks/CompressedFormats.h"
+#include "blocks/CompressedLevels.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -26,11 +27,13 @@ void printUsage()
     std::fputs("usage: glintvale-texture info FILE...\n"
                "       glintvale-texture convert IN OUT.png\n"
                "\n"
-               "info     prints width, height and components of each file (and, for compressed\n"
-               "         images, the format and level count).\n"
+               "info     prints width, height and components of each file, for compressed images\n"
+               "         the format and level count, and how the file stored the picture where\n"
+               "         the loader says (DDS files).\n"
                "convert  decodes IN and writes it as PNG the way image viewers show it: 1 component\n"
-               "         as grey, 3 as RGB, 4 as RGBA; of DXT1, DXT3 and DXT5 the top level, as RGB\n"
-               "         for DXT1 without alpha and RGBA otherwise. OUT must end in .png and must not\n"
+               "         as grey, 3 as RGB, 4 as RGBA; of block-compressed images the top level as\n"
+               "         peers show it (BC4 grey, BC5 and BC6H RGB, DXT1 without alpha RGB, the\n"
+               "         others RGBA). OUT must end in .png and must not\n"
                "         be IN; a file already at OUT is replaced only by a complete new one.\n"
                "\n"
                "exit status: 0 all loaded or written, 1 a load or write failed, 2 bad usage.\n",
@@ -39,13 +42,8 @@ void printUsage()
 
 const char* compressedFormatName(int format)
 {
-    switch (format) {
-    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: return "DXT1 RGB";
-    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: return "DXT1 RGBA";
-    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: return "DXT3";
-    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return "DXT5";
-    default: return "unknown";
-    }
+    const CompressedFormat* known = findCompressedFormat(format);
+    return known != nullptr ? known->name : "unknown";
 }
 
 bool hasExtension(const char* fileName, const char* extension)
@@ -68,6 +66,12 @@ int info(int count, char** names)
         if (texture->compressed) {
             std::printf(", %s (0x%04X), %d levels", compressedFormatName(texture->format), texture->format,
                 texture->levels);
+        }
+        if (!texture->fileLayout.empty()) {
+            std::printf(", %s", texture->fileLayout.c_str());
+            if (!texture->compressed) {
+                std::printf(", %d level", texture->levels);
+            }
         }
         std::printf("\n");
     }

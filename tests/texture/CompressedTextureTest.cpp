@@ -1,6 +1,7 @@
 // CompressedTexture: level arithmetic, and uploads into a real OpenGL context read back level
-// by level. Mesa decodes the S3TC blocks; the library's own block decoder, which the image
-// tool uses, must agree with it on every texel.
+// by level. Mesa decodes the S3TC, RGTC and BPTC blocks (and makes RGTC and BPTC blocks from
+// pictures); the library's own block decoders, which the image tool and the CPU fallback use,
+// must agree with it on every texel, and the fallback must show what the blocks show.
 #include "DdsFile.h"
 #include "LoaderTestBytes.h"
 #include "GlState.h"
@@ -9,15 +10,18 @@
 #include "CreateTexture.h"
 #include "DdsLoader.h"
 #include "S3tcBlockDecoder.h"
+#include "blocks/CompressedLevels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,11 @@ std::unique_ptr<CompressedTexture> filledTexture(int width, int height, int form
     const Bytes bytes = counting(static_cast<std::size_t>(dataSize));
     std::copy(bytes.begin(), bytes.end(), texture->pixels);
     return texture;
+}
+
+bool refuseEveryFormat(int)
+{
+    return false;
 }
 
 class CompressedUpload : public testing::Test {
@@ -236,6 +245,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
     const Size sizes[] = {{16, 8, 5}, {13, 7, 4}, {8, 8, 1}};
     std::mt19937 generator(1184);
     int largest = 0;
+    int largestFallback = 0;
     int levelsCompared = 0;
     for (const Kind& kind : kinds) {
         for (const Size& size : sizes) {
@@ -277,10 +287,30 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
                 offset += CompressedTexture::levelSize(kind.format, width, height);
             }
             EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
+
+            // The CPU fallback: the same picture, level by level.
+            std::vector<Bytes> shown;
+            for (int level = 0; level < size.levels; ++level) {
+                shown.push_back(readLevel(level));
+            }
+            GLuint fallback = 0;
+            glGenTextures(1, &fallback);
+            glBindTexture(GL_TEXTURE_2D, fallback);
+            static_cast<CompressedTexture&>(*texture).contextTakes = refuseEveryFormat;
+            texture->upload(GL_TEXTURE_2D, true);
+            EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
+            for (int level = 0; level < size.levels; ++level) {
+                const int difference = largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]);
+                EXPECT_LE(difference, 1) << "fallback level " << level;
+                largestFallback = std::max(largestFallback, difference);
+            }
+            glDeleteTextures(1, &fallback);
+            glBindTexture(GL_TEXTURE_2D, name);
         }
     }
-    std::printf("compared %d S3TC levels with our block decoder; largest channel difference %d\n",
-        levelsCompared, largest);
+    std::printf("compared %d S3TC levels with our block decoder; largest channel difference %d; CPU fallback "
+                "within %d of the blocks sent\n",
+        levelsCompared, largest, largestFallback);
 }
 
 // A file without a stored chain: sampling under the mipmapped minification filter that
@@ -321,5 +351,244 @@ TEST_F(CompressedUpload, SingleLevelFileSamplesUnderTheMipmappedFilter)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor3f(1.0f, 1.0f, 1.0f);
     glDeleteTextures(1, &texture);
+    EXPECT_TRUE(drainGlErrors().empty());
+}
+
+namespace {
+
+// A picture per level with detail everywhere, as floats: channel values between low and high.
+std::vector<float> floatPicture(int width, int height, float low, float high, std::mt19937& generator)
+{
+    std::uniform_real_distribution<float> noise(-0.15f, 0.15f);
+    std::vector<float> texels(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int channel = 0; channel < 4; ++channel) {
+                const float ramp = channel == 0 ? x / float(std::max(width - 1, 1))
+                    : channel == 1              ? y / float(std::max(height - 1, 1))
+                    : channel == 2              ? (x + y) / float(std::max(width + height - 2, 1))
+                                                : 1.0f - x / float(std::max(width - 1, 1));
+                const float value = low + (high - low) * std::clamp(ramp + noise(generator), 0.0f, 1.0f);
+                texels[(static_cast<std::size_t>(y) * width + x) * 4 + channel] = value;
+            }
+        }
+    }
+    return texels;
+}
+
+// Mesa's blocks for each level of such pictures: it compresses what it is given under a
+// compressed internal format, and hands the blocks back.
+Bytes mesaCompressedChain(int format, int width, int height, int levels, float low, float high)
+{
+    std::mt19937 generator(static_cast<unsigned>(format + width * 31 + height));
+    GLuint scratch = 0;
+    glGenTextures(1, &scratch);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    Bytes chain;
+    for (int level = 0; level < levels; ++level) {
+        const int w = std::max(width >> level, 1);
+        const int h = std::max(height >> level, 1);
+        const std::vector<float> picture = floatPicture(w, h, low, high, generator);
+        glTexImage2D(GL_TEXTURE_2D, level, format, w, h, 0, GL_RGBA, GL_FLOAT, picture.data());
+        const Bytes blocks = readCompressedLevel(level);
+        EXPECT_EQ(blocks.size(), CompressedTexture::levelSize(format, w, h));
+        chain.insert(chain.end(), blocks.begin(), blocks.end());
+    }
+    glDeleteTextures(1, &scratch);
+    return chain;
+}
+
+std::vector<float> readFloatLevel(int level)
+{
+    std::vector<float> rgba(static_cast<std::size_t>(
+        readTextureLevelParameter(level, GL_TEXTURE_WIDTH) * readTextureLevelParameter(level, GL_TEXTURE_HEIGHT) * 4));
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, rgba.data());
+    return rgba;
+}
+
+struct Family {
+    const char* name;
+    int format;
+    std::uint32_t dxgi;
+    const char* fourCc; // the legacy FourCC, or null
+    float low, high;    // range of the pictures Mesa compresses
+    float tolerance;    // of our texels against Mesa's decode, in 8-bit steps
+};
+
+// Texels our decoder writes against Mesa's floats: UNORM families and BC6H as the 8-bit
+// value nearest the clamped float, signed RGTC with -1..1 laid onto 0..255.
+float expectedByte(const Family& family, float mesa)
+{
+    const bool signedRgtc = family.format == GL_COMPRESSED_SIGNED_RED_RGTC1 || family.format == GL_COMPRESSED_SIGNED_RG_RGTC2;
+    if (signedRgtc) {
+        return (std::clamp(mesa, -1.0f, 1.0f) + 1.0f) * 127.5f;
+    }
+    return std::round(std::clamp(mesa, 0.0f, 1.0f) * 255.0f);
+}
+
+// Which channels of our peers' picture Mesa's read-back holds: BC4 is red alone in OpenGL
+// (ours is grey), BC5 red and green; alpha is always there.
+bool channelCompared(int format, int channel)
+{
+    switch (format) {
+    case GL_COMPRESSED_RED_RGTC1:
+    case GL_COMPRESSED_SIGNED_RED_RGTC1: return channel == 0 || channel == 3;
+    case GL_COMPRESSED_SIGNED_RG_RGTC2: return channel != 2; // ours 0, Mesa's 0 meaning 128
+    default: return true;
+    }
+}
+
+// Mesa's decode of a chain of blocks, read back as floats, against our decoder.
+struct MesaComparison {
+    float largest = 0.0f;
+    long valuesPastOne = 0;
+    long texels = 0;
+    int levels = 0;
+
+    void add(const Family& family, int width, int height, int levelCount, const Bytes& chain)
+    {
+        GLuint mesa = 0;
+        glGenTextures(1, &mesa);
+        glBindTexture(GL_TEXTURE_2D, mesa);
+        std::size_t offset = 0;
+        for (int level = 0; level < levelCount; ++level) {
+            const int w = std::max(width >> level, 1);
+            const int h = std::max(height >> level, 1);
+            const std::size_t bytes = CompressedTexture::levelSize(family.format, w, h);
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, static_cast<GLenum>(family.format), w, h, 0,
+                static_cast<GLsizei>(bytes), chain.data() + offset);
+            const std::vector<float> theirs = readFloatLevel(level);
+            Bytes ours(static_cast<std::size_t>(w * h * 4));
+            decodeCompressedLevel(*findCompressedFormat(family.format), w, h, chain.data() + offset, ours.data(), 4);
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                if (channelCompared(family.format, static_cast<int>(i % 4))) {
+                    const float difference = std::abs(ours[i] - expectedByte(family, theirs[i]));
+                    largest = std::max(largest, difference);
+                    valuesPastOne += difference > 1.0f ? 1 : 0;
+                }
+            }
+            offset += bytes;
+            ++levels;
+            texels += w * h;
+        }
+        glDeleteTextures(1, &mesa);
+    }
+
+    std::string summary(const char* source) const
+    {
+        char text[200];
+        std::snprintf(text, sizeof text,
+            "%d levels (%ld texels) %s, ours within %.2f of Mesa's decode (%ld channel values off by more than 1)",
+            levels, texels, source, largest, valuesPastOne);
+        return text;
+    }
+};
+
+} // namespace
+
+// Mesa makes real BC4, BC5, BC6H and BC7 blocks; as DDS files (DX10 and legacy FourCC) they
+// load, upload and read back level by level as our decoder decodes them, and the CPU
+// fallback shows the same picture as the blocks sent to the driver.
+TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
+{
+    // Mesa's read-back puts a few interpolated RGTC texels 2 above the truncated sum that the
+    // formats define and that ours and Pillow's give, so RGTC is held to 2. Signed RGTC: Mesa also truncates to
+    // one of 255 signed steps where ours rounds once onto 0..255. BC6H: Mesa gives the exact
+    // half floats and ours is the nearest 8-bit step; BC7 is exact.
+    const Family families[] = {
+        {"BC4", GL_COMPRESSED_RED_RGTC1, 80, "ATI1", 0.0f, 1.0f, 2.0f},
+        {"BC4 SNORM", GL_COMPRESSED_SIGNED_RED_RGTC1, 81, "BC4S", -1.0f, 1.0f, 2.0f},
+        {"BC5", GL_COMPRESSED_RG_RGTC2, 83, "ATI2", 0.0f, 1.0f, 2.0f},
+        {"BC5 SNORM", GL_COMPRESSED_SIGNED_RG_RGTC2, 84, "BC5S", -1.0f, 1.0f, 2.0f},
+        {"BC6H UF16", GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, 95, nullptr, 0.0f, 1.5f, 0.0f},
+        {"BC6H SF16", GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, 96, nullptr, -0.5f, 1.5f, 0.0f},
+        {"BC7", GL_COMPRESSED_RGBA_BPTC_UNORM, 98, nullptr, 0.0f, 1.0f, 0.0f},
+    };
+    struct Size {
+        int width, height, levels;
+    };
+    const Size sizes[] = {{16, 8, 5}, {13, 7, 4}, {5, 3, 1}};
+    for (const Family& family : families) {
+        MesaComparison mesaComparison;
+        int largestFallback = 0;
+        for (const Size& size : sizes) {
+            const Bytes chain = mesaCompressedChain(family.format, size.width, size.height, size.levels, family.low, family.high);
+            std::vector<dds::Fields> headers = {dds::dx10(family.dxgi, static_cast<std::uint32_t>(size.width),
+                static_cast<std::uint32_t>(size.height))};
+            if (family.fourCc != nullptr) {
+                headers.push_back(dds::compressed(family.fourCc, static_cast<std::uint32_t>(size.width),
+                    static_cast<std::uint32_t>(size.height)));
+            }
+            for (dds::Fields& fields : headers) {
+                SCOPED_TRACE(std::string(family.name) + (fields.fourCc[0] == 'D' ? " DX10 " : " FourCC ")
+                    + std::to_string(size.width) + "x" + std::to_string(size.height));
+                fields.mipmapCount = static_cast<std::uint32_t>(size.levels);
+                const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(dds::file(fields, chain));
+                ASSERT_NE(texture, nullptr);
+                ASSERT_EQ(texture->format, family.format);
+                auto& compressed = static_cast<CompressedTexture&>(*texture);
+
+                mesaComparison.add(family, size.width, size.height, size.levels, chain);
+
+                // The library's upload as the context allows, then with the fallback forced.
+                glBindTexture(GL_TEXTURE_2D, name);
+                compressed.upload(GL_TEXTURE_2D, true);
+                const bool sentAsBlocks = readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED) == GL_TRUE;
+                const bool signedRgtc = family.format == GL_COMPRESSED_SIGNED_RED_RGTC1
+                    || family.format == GL_COMPRESSED_SIGNED_RG_RGTC2;
+                EXPECT_EQ(sentAsBlocks, !signedRgtc);
+                std::vector<Bytes> shown;
+                for (int level = 0; level < size.levels; ++level) {
+                    shown.push_back(readLevel(level));
+                }
+                GLuint fallback = 0;
+                glGenTextures(1, &fallback);
+                glBindTexture(GL_TEXTURE_2D, fallback);
+                compressed.contextTakes = refuseEveryFormat;
+                compressed.upload(GL_TEXTURE_2D, true);
+                EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
+                EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
+                for (int level = 0; level < size.levels; ++level) {
+                    SCOPED_TRACE(level);
+                    const int difference = largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]);
+                    EXPECT_LE(difference, family.tolerance > 1.0f ? 2 : 1);
+                    largestFallback = std::max(largestFallback, difference);
+                }
+                EXPECT_TRUE(drainGlErrors().empty());
+                glDeleteTextures(1, &fallback);
+            }
+        }
+        EXPECT_LE(mesaComparison.largest, family.tolerance + 0.001f) << family.name;
+        std::printf("%s: %s; fallback within %d of the upload\n", family.name,
+            mesaComparison.summary("from Mesa's encoder").c_str(), largestFallback);
+    }
+}
+
+// Random blocks reach the modes, partitions and end-point orders an encoder seldom picks,
+// and the reserved modes; Mesa decodes them as the formats define. Tolerances as above.
+TEST_F(CompressedUpload, RandomBlocksOfEveryFamilyDecodeAsMesaDecodesThem)
+{
+    const Family families[] = {
+        {"BC4", GL_COMPRESSED_RED_RGTC1, 80, nullptr, 0, 0, 2.0f},
+        {"BC4 SNORM", GL_COMPRESSED_SIGNED_RED_RGTC1, 81, nullptr, 0, 0, 2.0f},
+        {"BC5", GL_COMPRESSED_RG_RGTC2, 83, nullptr, 0, 0, 2.0f},
+        {"BC5 SNORM", GL_COMPRESSED_SIGNED_RG_RGTC2, 84, nullptr, 0, 0, 2.0f},
+        {"BC6H UF16", GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, 95, nullptr, 0, 0, 1.0f},
+        {"BC6H SF16", GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, 96, nullptr, 0, 0, 1.0f},
+        {"BC7", GL_COMPRESSED_RGBA_BPTC_UNORM, 98, nullptr, 0, 0, 1.0f},
+    };
+    std::mt19937 generator(3484);
+    for (const Family& family : families) {
+        MesaComparison comparison;
+        // 64x64 with its chain: 1365 blocks.
+        const std::size_t bytes = CompressedTexture::levelSize(family.format, 4, 4) * 1365;
+        Bytes chain(bytes);
+        for (unsigned char& byte : chain) {
+            byte = static_cast<unsigned char>(generator());
+        }
+        comparison.add(family, 64, 64, 7, chain);
+        EXPECT_LE(comparison.largest, family.tolerance + 0.001f) << family.name;
+        std::printf("%s: %s\n", family.name, comparison.summary("of random blocks").c_str());
+    }
     EXPECT_TRUE(drainGlErrors().empty());
 }

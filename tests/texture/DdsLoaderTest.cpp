@@ -111,7 +111,7 @@ TEST(DdsLoader, FilesOfOtherKindsOrSizesAreRefused)
     const Case cases[] = {
         {"DXT2", dds::file(dds::compressed("DXT2", 4, 4), blocks)},
         {"DXT4", dds::file(dds::compressed("DXT4", 4, 4), blocks)},
-        {"unknown FourCC", dds::file(dds::compressed("ATI2", 4, 4), blocks)},
+        {"unknown FourCC", dds::file(dds::compressed("ATI3", 4, 4), blocks)},
         {"magic in lower case", lowerCaseMagic},
         {"width 0", dds::file(dds::compressed("DXT1", 0, 4), blocks)},
         {"width 16385", dds::file(dds::compressed("DXT1", 16385, 4), blocks)},
@@ -242,4 +242,190 @@ TEST(DdsLoader, OnlyTheFirstSliceOfAVolumeIsRead)
     EXPECT_EQ(texture->height, 2);
     EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 4));
     EXPECT_EQ(textureRow(*texture, 1), Bytes(slices.begin() + 4, slices.begin() + 8));
+}
+
+TEST(DdsLoader, BlockFormatsUnderTheDx10HeaderAndLegacyFourCcs)
+{
+    struct Case {
+        const char* name;
+        dds::Fields fields;
+        int format, components;
+        std::size_t dataStart;
+        const char* layout;
+    };
+    const auto legacy = [](const char* fourCc) { return dds::compressed(fourCc, 8, 4); };
+    const auto dx10 = [](std::uint32_t dxgi) { return dds::dx10(dxgi, 8, 4); };
+    const Case cases[] = {
+        {"ATI1", legacy("ATI1"), 0x8DBB, 1, dds::dataOffset, "FourCC ATI1"},
+        {"BC4U", legacy("BC4U"), 0x8DBB, 1, dds::dataOffset, "FourCC BC4U"},
+        {"BC4S", legacy("BC4S"), 0x8DBC, 1, dds::dataOffset, "FourCC BC4S"},
+        {"ATI2", legacy("ATI2"), 0x8DBD, 3, dds::dataOffset, "FourCC ATI2"},
+        {"BC5U", legacy("BC5U"), 0x8DBD, 3, dds::dataOffset, "FourCC BC5U"},
+        {"BC5S", legacy("BC5S"), 0x8DBE, 3, dds::dataOffset, "FourCC BC5S"},
+        {"BC1_TYPELESS", dx10(70), 0x83F1, 3, dds::dx10DataOffset, "DX10 BC1_TYPELESS"},
+        {"BC1_UNORM", dx10(71), 0x83F1, 3, dds::dx10DataOffset, "DX10 BC1_UNORM"},
+        {"BC1_UNORM_SRGB", dx10(72), 0x83F1, 3, dds::dx10DataOffset, "DX10 BC1_UNORM_SRGB"},
+        {"BC2_UNORM", dx10(74), 0x83F2, 4, dds::dx10DataOffset, "DX10 BC2_UNORM"},
+        {"BC3_UNORM_SRGB", dx10(78), 0x83F3, 4, dds::dx10DataOffset, "DX10 BC3_UNORM_SRGB"},
+        {"BC4_TYPELESS", dx10(79), 0x8DBB, 1, dds::dx10DataOffset, "DX10 BC4_TYPELESS"},
+        {"BC4_UNORM", dx10(80), 0x8DBB, 1, dds::dx10DataOffset, "DX10 BC4_UNORM"},
+        {"BC4_SNORM", dx10(81), 0x8DBC, 1, dds::dx10DataOffset, "DX10 BC4_SNORM"},
+        {"BC5_UNORM", dx10(83), 0x8DBD, 3, dds::dx10DataOffset, "DX10 BC5_UNORM"},
+        {"BC5_SNORM", dx10(84), 0x8DBE, 3, dds::dx10DataOffset, "DX10 BC5_SNORM"},
+        {"BC6H_TYPELESS", dx10(94), 0x8E8F, 3, dds::dx10DataOffset, "DX10 BC6H_TYPELESS"},
+        {"BC6H_UF16", dx10(95), 0x8E8F, 3, dds::dx10DataOffset, "DX10 BC6H_UF16"},
+        {"BC6H_SF16", dx10(96), 0x8E8E, 3, dds::dx10DataOffset, "DX10 BC6H_SF16"},
+        {"BC7_TYPELESS", dx10(97), 0x8E8C, 4, dds::dx10DataOffset, "DX10 BC7_TYPELESS"},
+        {"BC7_UNORM", dx10(98), 0x8E8C, 4, dds::dx10DataOffset, "DX10 BC7_UNORM"},
+        {"BC7_UNORM_SRGB", dx10(99), 0x8E8C, 4, dds::dx10DataOffset, "DX10 BC7_UNORM_SRGB"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const bool smallBlocks = test.format == 0x83F1 || test.format == 0x8DBB || test.format == 0x8DBC;
+        // Two blocks of 8x4, then one of the 4x2 level.
+        const std::size_t chain = smallBlocks ? 24 : 48;
+        dds::Fields fields = test.fields;
+        fields.mipmapCount = 2;
+        const Bytes blocks = counting(chain);
+        const Bytes file = dds::file(fields, blocks);
+        ASSERT_EQ(file.size(), test.dataStart + chain);
+        const auto texture = decode(file);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->compressed);
+        const auto& compressed = static_cast<const CompressedTexture&>(*texture);
+        EXPECT_EQ(compressed.format, test.format);
+        EXPECT_EQ(compressed.components, test.components);
+        EXPECT_EQ(compressed.levels, 2);
+        EXPECT_TRUE(compressed.rowZeroIsTop);
+        EXPECT_EQ(compressed.fileLayout, test.layout);
+        ASSERT_EQ(compressed.dataSize, static_cast<int>(chain));
+        EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + chain), blocks);
+    }
+}
+
+TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
+{
+    const auto bytes32 = [](std::uint32_t value) {
+        Bytes out;
+        appendLittleEndian(out, value, 4);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t dxgi;
+        Bytes pixel;
+        int components;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"R8G8B8A8_TYPELESS", 27, {10, 20, 30, 40}, 4, {10, 20, 30, 40}},
+        {"R8G8B8A8_UNORM", 28, {10, 20, 30, 40}, 4, {10, 20, 30, 40}},
+        {"R8G8B8A8_UNORM_SRGB: no sRGB decoding", 29, {10, 20, 30, 40}, 4, {10, 20, 30, 40}},
+        {"B8G8R8A8_UNORM", 87, {10, 20, 30, 40}, 4, {30, 20, 10, 40}},
+        {"B8G8R8A8_TYPELESS", 90, {10, 20, 30, 40}, 4, {30, 20, 10, 40}},
+        {"B8G8R8A8_UNORM_SRGB", 91, {10, 20, 30, 40}, 4, {30, 20, 10, 40}},
+        {"B8G8R8X8_UNORM", 88, {10, 20, 30, 40}, 3, {30, 20, 10}},
+        {"B8G8R8X8_TYPELESS", 92, {10, 20, 30, 40}, 3, {30, 20, 10}},
+        {"B8G8R8X8_UNORM_SRGB", 93, {10, 20, 30, 40}, 3, {30, 20, 10}},
+        {"R8_UNORM: red, as the legacy red mask", 61, {200}, 3, {200, 0, 0}},
+        {"A8_UNORM", 65, {200}, 1, {200}},
+        {"R8G8_UNORM", 49, {200, 100}, 3, {200, 100, 0}},
+        {"B5G6R5_UNORM rounds to the nearest step", 85, littleEndian16({0xF800 | (1 << 5) | 3}), 3, {255, 4, 25}},
+        {"B5G5R5A1_UNORM", 86, littleEndian16({0x8000 | (31 << 10) | 1}), 4, {255, 0, 8, 255}},
+        {"B4G4R4A4_UNORM", 115, littleEndian16({0x1F85}), 4, {255, 136, 85, 17}},
+        {"R10G10B10A2_UNORM", 24, bytes32(1023 | (512 << 10) | (1u << 30)), 4, {255, 128, 0, 85}},
+        {"R16_UNORM", 56, littleEndian16({0x8000}), 3, {128, 0, 0}},
+        {"R16G16B16A16_UNORM", 11, littleEndian16({0xFFFF, 0, 0x0101, 0x8000}), 4, {255, 0, 1, 128}},
+        {"R16G16B16A16_FLOAT: 1, 0.5, -1, 2", 10, littleEndian16({0x3C00, 0x3800, 0xBC00, 0x4000}), 4,
+            {255, 128, 0, 255}},
+        {"R16G16B16A16_FLOAT: NaN, infinity, smallest subnormal, 0.25", 10,
+            littleEndian16({0x7E00, 0x7C00, 0x0001, 0x3400}), 4, {0, 255, 0, 64}},
+        {"R11G11B10_FLOAT: 1, 0.5, 0.25", 26, bytes32(0x3C0 | (0x380 << 11) | (0x1A0u << 22)), 3, {255, 128, 64}},
+        {"R11G11B10_FLOAT: 65024 and infinity clamp", 26, bytes32(0x7BF | (0x7C0 << 11)), 3, {255, 255, 0}},
+        {"R9G9B9E5_SHAREDEXP: 1, 0.5, 0", 67, bytes32(256 | (128 << 9) | (16u << 27)), 3, {255, 128, 0}},
+        {"R9G9B9E5_SHAREDEXP: 4 clamps, 1/64 rounds", 67, bytes32(256 | (1 << 9) | (18u << 27)), 3, {255, 4, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto texture = decode(dds::file(dds::dx10(test.dxgi, 1, 1), test.pixel));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->compressed);
+        EXPECT_TRUE(texture->rowZeroIsTop);
+        EXPECT_EQ(texture->components, test.components);
+        EXPECT_EQ(textureRow(*texture, 0), test.expected);
+        EXPECT_EQ(texture->fileLayout.rfind("DX10 ", 0), 0u) << texture->fileLayout;
+    }
+}
+
+TEST(DdsLoader, Dx10RowsAreTightAndTheFirstStoredRowIsRowZero)
+{
+    // 3x2 R8: rows of 3 bytes without padding, then a 1x1 level the loader passes over.
+    dds::Fields fields = dds::dx10(61, 3, 2);
+    fields.mipmapCount = 2;
+    const auto texture = decode(dds::file(fields, {1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->levels, 1);
+    EXPECT_EQ(textureRow(*texture, 0), (Bytes {1, 0, 0, 2, 0, 0, 3, 0, 0}));
+    EXPECT_EQ(textureRow(*texture, 1), (Bytes {4, 0, 0, 5, 0, 0, 6, 0, 0}));
+
+    // A file cut inside the second row: whole pixels decoded, the rest black.
+    const auto cut = decode(dds::file(dds::dx10(28, 2, 2), counting(13)));
+    ASSERT_NE(cut, nullptr);
+    const Bytes held = counting(13);
+    EXPECT_EQ(textureRow(*cut, 0), Bytes(held.begin(), held.begin() + 8));
+    EXPECT_EQ(textureRow(*cut, 1), (Bytes {held[8], held[9], held[10], held[11], 0, 0, 0, 0}));
+}
+
+TEST(DdsLoader, ArraysAndCubeMapsGiveTheirFirstSlice)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t arraySize, miscFlags, caps2;
+        std::size_t slices;
+    };
+    const Case cases[] = {
+        {"array of 3", 3, 0, 0, 3},
+        {"cube map by the DX10 flag", 1, dds::miscTextureCube, 0, 6},
+        {"cube map by the old header's flag", 1, 0, dds::caps2CubeMap, 6},
+        {"array of 2 cube maps", 2, dds::miscTextureCube, 0, 12},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dds::Fields fields = dds::dx10(28, 2, 1);
+        fields.arraySize = test.arraySize;
+        fields.miscFlags = test.miscFlags;
+        fields.caps2 = test.caps2;
+        const Bytes slices = counting(8 * test.slices);
+        const auto texture = decode(dds::file(fields, slices));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->height, 1);
+        EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 8));
+    }
+}
+
+TEST(DdsLoader, PaletteIndexedPixelsTakeTheirEntries)
+{
+    Bytes palette(1024, 0);
+    for (int entry = 0; entry < 256; ++entry) {
+        palette[entry * 4] = static_cast<unsigned char>(entry);
+        palette[entry * 4 + 1] = static_cast<unsigned char>(255 - entry);
+        palette[entry * 4 + 2] = 7;
+    }
+    const dds::Fields fields = dds::uncompressed(3, 2, dds::paletteIndexed8, 8, 0, 0, 0, 0);
+    // Rows of 3 indices padded to 4 bytes, as the other legacy layouts.
+    const Bytes indices = {0, 1, 200, 0, 255, 9, 3, 0};
+    const auto opaque = decode(dds::file(fields, join({palette, indices})));
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->components, 3);
+    EXPECT_EQ(textureRow(*opaque, 0), (Bytes {0, 255, 7, 1, 254, 7, 200, 55, 7}));
+    EXPECT_EQ(textureRow(*opaque, 1), (Bytes {255, 0, 7, 9, 246, 7, 3, 252, 7}));
+
+    palette[200 * 4 + 3] = 128;
+    const auto withAlpha = decode(dds::file(fields, join({palette, indices})));
+    ASSERT_NE(withAlpha, nullptr);
+    EXPECT_EQ(withAlpha->components, 4);
+    EXPECT_EQ(textureRow(*withAlpha, 0), (Bytes {0, 255, 7, 0, 1, 254, 7, 0, 200, 55, 7, 128}));
+
+    EXPECT_EQ(decode(dds::file(fields, palette)), nullptr);
+    EXPECT_EQ(decode(dds::file(fields, Bytes(palette.begin(), palette.begin() + 1000))), nullptr);
 }

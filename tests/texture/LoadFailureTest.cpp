@@ -100,6 +100,14 @@ struct Refusal {
     const char* reason; // words the reason must contain
 };
 
+dds::Fields dx10With(std::uint32_t dxgiFormat, std::uint32_t dimension, std::uint32_t arraySize)
+{
+    dds::Fields fields = dds::dx10(dxgiFormat, 4, 4);
+    fields.resourceDimension = dimension;
+    fields.arraySize = arraySize;
+    return fields;
+}
+
 } // namespace
 
 TEST(LoadFailure, EveryRefusalSaysWhy)
@@ -161,6 +169,18 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"huge.dds", Written, dds::file(dds::compressed("DXT1", 20000, 20000), Bytes(16, 0)), "the image is 20000x20000 and the limit is 16384 per side"},
         {"12-bit.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 12, 0xF00, 0xF0, 0xF, 0), Bytes(4, 0)), "12 bits per pixel is not supported"},
         {"no-masks.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 8, 0, 0, 0, 0), Bytes(4, 0)), "the DDS pixel format has no colour or alpha mask"},
+        {"dx10-header.dds", Written, firstBytes(dds::file(dds::dx10(28, 1, 1), {}), 140), "the DDS DX10 header ends at byte 12 of 20"},
+        {"dx10-no-pixels.dds", Written, dds::file(dds::dx10(98, 4, 4), {}), "the DDS file holds no pixel data"},
+        {"dx10-1d.dds", Written, dds::file(dx10With(28, dds::texture1d, 1), Bytes(4, 0)), "the DDS file holds a 1D texture; only 2D textures are read"},
+        {"dx10-volume.dds", Written, dds::file(dx10With(28, dds::texture3d, 1), Bytes(4, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
+        {"dx10-buffer.dds", Written, dds::file(dx10With(28, 1, 1), Bytes(4, 0)), "the DDS resource dimension 1 is not a texture"},
+        {"dx10-integer.dds", Written, dds::file(dds::dx10(30, 1, 1), Bytes(4, 0)), "DXGI format 30 (R8G8B8A8_UINT) is not supported"},
+        {"dx10-depth.dds", Written, dds::file(dds::dx10(45, 1, 1), Bytes(4, 0)), "DXGI format 45 (D24_UNORM_S8_UINT) is not supported"},
+        {"dx10-video.dds", Written, dds::file(dds::dx10(107, 1, 1), Bytes(4, 0)), "DXGI format 107 (YUY2) is not supported"},
+        {"dx10-unknown.dds", Written, dds::file(dds::dx10(134, 1, 1), Bytes(4, 0)), "DXGI format 134 (not a DXGI format) is not supported"},
+        {"dx10-no-array.dds", Written, dds::file(dx10With(28, dds::texture2d, 0), Bytes(4, 0)), "the DDS DX10 header gives an array of 0 textures"},
+        {"dx10-huge-array.dds", Written, dds::file(dx10With(98, dds::texture2d, 0xFFFFFFFF), Bytes(64, 0)), "the DDS header gives 4294967295 slices of 16 bytes and the file holds 64"},
+        {"palette.dds", Written, dds::file(dds::uncompressed(1, 1, dds::paletteIndexed8, 8, 0, 0, 0, 0), Bytes(100, 0)), "the DDS palette ends at byte 100 of 1024"},
         {"signature.jpg", Written, {'G', 'I', 'F', '8', '9', 'a'}, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},
         {"no-image.jpeg", Written, {0xFF, 0xD8}, "libjpeg: JPEG datastream contains no image"},
         {"huge.jpg", Written, jpegClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},

@@ -1,5 +1,7 @@
 #include "DdsFile.h"
 
+#include <string>
+
 namespace dds {
 
 namespace {
@@ -20,6 +22,13 @@ Fields compressed(const char* fourCc, std::uint32_t width, std::uint32_t height)
     for (int i = 0; i < 4; ++i) {
         fields.fourCc[i] = fourCc[i];
     }
+    return fields;
+}
+
+Fields dx10(std::uint32_t dxgiFormat, std::uint32_t width, std::uint32_t height)
+{
+    Fields fields = compressed("DX10", width, height);
+    fields.dxgiFormat = dxgiFormat;
     return fields;
 }
 
@@ -54,7 +63,14 @@ Bytes file(const Fields& fields, const Bytes& data)
         appendLittleEndian(bytes, mask, 4);
     }
     appendLittleEndian(bytes, capabilityTexture, 4);
+    appendLittleEndian(bytes, fields.caps2, 4);
     bytes.resize(dataOffset, 0);
+    if (std::string(fields.fourCc, 4) == "DX10") {
+        for (std::uint32_t value : {fields.dxgiFormat, fields.resourceDimension, fields.miscFlags, fields.arraySize,
+                 std::uint32_t {0}}) {
+            appendLittleEndian(bytes, value, 4);
+        }
+    }
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }

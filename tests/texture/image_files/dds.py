@@ -13,7 +13,8 @@ PIXEL_FORMAT_SIZE_FIELD = 32
 
 DDSD_CAPS, DDSD_HEIGHT, DDSD_WIDTH, DDSD_PITCH = 0x1, 0x2, 0x4, 0x8
 DDSD_PIXELFORMAT, DDSD_MIPMAPCOUNT, DDSD_LINEARSIZE, DDSD_DEPTH = 0x1000, 0x20000, 0x80000, 0x800000
-DDPF_ALPHAPIXELS, DDPF_ALPHA, DDPF_FOURCC, DDPF_RGB, DDPF_LUMINANCE = 0x1, 0x2, 0x4, 0x40, 0x20000
+DDPF_ALPHAPIXELS, DDPF_ALPHA, DDPF_FOURCC, DDPF_PALETTEINDEXED8, DDPF_RGB = 0x1, 0x2, 0x4, 0x20, 0x40
+DDPF_LUMINANCE = 0x20000
 DDSCAPS_TEXTURE = 0x1000
 
 
@@ -63,3 +64,40 @@ def compressed_file(rng, fourcc, width, height, levels, alpha_flag=False):
                   mipmap_count=levels if levels > 1 else 0) + bytes(data)
 
 
+
+
+# The 20-byte header after the FourCC "DX10".
+DX10_HEADER = Header("<", ("dxgi_format", "I"), ("resource_dimension", "I"), ("misc_flag", "I"),
+                     ("array_size", "I"), ("misc_flags2", "I"))
+DIMENSION_TEXTURE1D, DIMENSION_TEXTURE2D, DIMENSION_TEXTURE3D = 2, 3, 4
+MISC_TEXTURECUBE = 0x4
+
+# DXGI numbers of the block formats, with each block's size.
+DXGI_BLOCKS = {71: 8, 74: 16, 77: 16, 80: 8, 81: 8, 83: 16, 84: 16, 95: 16, 96: 16, 98: 16, 99: 16}
+
+
+def random_chain(rng, width, height, levels, block_size):
+    """Random blocks for a chain of the given number of levels."""
+    data = bytearray()
+    w, h = width, height
+    for _ in range(levels):
+        data += bytes(rng.randrange(256) for _ in range(((w + 3) // 4) * ((h + 3) // 4) * block_size))
+        w, h = max(w // 2, 1), max(h // 2, 1)
+    return bytes(data)
+
+
+def legacy_block_file(fourcc, width, height, levels, chain, alpha_flag=False):
+    """A DDS file under the old header holding the given chain of blocks for a FourCC."""
+    flags = DDSD_LINEARSIZE | (DDSD_MIPMAPCOUNT if levels > 1 else 0)
+    pixel_flags = DDPF_FOURCC | (DDPF_ALPHAPIXELS if alpha_flag else 0)
+    return header(width, height, pixel_flags, fourcc=fourcc, flags=flags, mipmap_count=levels if levels > 1 else 0) \
+        + chain
+
+
+def dx10_file(dxgi_format, width, height, data, levels=1, dimension=DIMENSION_TEXTURE2D, misc_flag=0,
+              array_size=1):
+    """A DDS file with the DX10 header and the given data after it."""
+    flags = DDSD_MIPMAPCOUNT if levels > 1 else 0
+    return header(width, height, DDPF_FOURCC, fourcc=b"DX10", flags=flags, mipmap_count=levels if levels > 1 else 0) \
+        + DX10_HEADER.pack(dxgi_format=dxgi_format, resource_dimension=dimension, misc_flag=misc_flag,
+                           array_size=array_size) + data
