@@ -166,23 +166,10 @@ def header_version_cases(rng, scratch, failures):
                     COUNTS[(version, f"{bits}-bit", how, difference == 0)] += 1
 
 
-def widened(field, maximum):
-    """A channel of maximum + 1 values widened to 8 bits, rounded to the nearest."""
-    return 0 if maximum == 0 else (2 * field * 255 + maximum) // (2 * maximum)
-
-
 def by_masks(rows, masks, top_down):
     """The picture of stored values under masks, upright: what every bit-field decode must give."""
-    def channel(value, mask):
-        if mask == 0:
-            return 0
-        shift = (mask & -mask).bit_length() - 1
-        return widened((value & mask) >> shift, mask >> shift)
-    alpha = masks[3] != 0
-    upright = rows if top_down else rows[::-1]
-    mode = "RGBA" if alpha else "RGB"
-    data = bytes(channel(value, mask) for row in upright for value in row for mask in masks[:4 if alpha else 3])
-    return Image.frombytes(mode, (len(rows[0]), len(rows)), data)
+    mode, size, data = bmp.channels_by_masks(rows, masks, top_down)
+    return Image.frombytes(mode, size, data)
 
 
 # name: (bits, masks or None for the default 5-5-5, Pillow's layout or None). Pillow widens
@@ -213,7 +200,7 @@ def bit_field_cases(rng, scratch, failures):
     for layout, (bits, masks, pillow_reads) in LAYOUTS.items():
         headers = ((bmp.WINDOWS_SIZE, 0),) if masks is None else MASK_HEADERS
         for size, compression in headers:
-            effective = masks or (0x7C00, 0x03E0, 0x001F, 0)
+            effective = masks or bmp.FIVE_FIVE_FIVE
             # Only V3 and later headers and compression 6 carry the alpha mask.
             if effective[3] and not (size >= bmp.V3_SIZE or compression == bmp.ALPHABITFIELDS):
                 continue
@@ -227,7 +214,8 @@ def bit_field_cases(rng, scratch, failures):
                 expected = by_masks(rows, effective, top_down)
                 tolerance = 0
                 if pillow_reads:
-                    reads_header = size in (bmp.WINDOWS_SIZE, bmp.V4_SIZE, bmp.V5_SIZE) and compression == bmp.BITFIELDS
+                    reads_header = (masks is None or compression == bmp.BITFIELDS
+                                    and size in (bmp.WINDOWS_SIZE, bmp.V4_SIZE, bmp.V5_SIZE))
                     reference_path = path if reads_header else scratch.write(name + "_reference.bmp", bmp.file_bytes(
                         width, 3, bits, bmp.values(rows, bits), compression=bmp.BITFIELDS, top_down=top_down,
                         header_size=bmp.V5_SIZE, masks=effective))

@@ -31,6 +31,8 @@ def version_name(header_size):
 PIXELS_PER_METRE_AT_72_DPI = 2835
 
 RLE8, RLE4, BITFIELDS, JPEG, PNG, ALPHABITFIELDS = 1, 2, 3, 4, 5, 6
+# 16 bits without masks.
+FIVE_FIVE_FIVE = (0x7C00, 0x03E0, 0x001F, 0)
 
 
 def _trailing_masks(header_size, compression, masks):
@@ -147,6 +149,33 @@ def uncompressed(rows, bits):
 def values(rows, bits):
     """Pixel data of file rows of stored values (16, 24 or 32 bits each), little-endian."""
     return b"".join(pad_row(b"".join(value.to_bytes(bits // 8, "little") for value in row)) for row in rows)
+
+
+def stored_values(data, fields):
+    """The rows of an uncompressed 16-, 24- or 32-bit file as stored values, in file order."""
+    width, height, size = fields["width"], abs(fields["height"]), fields["bit_count"] // 8
+    stride = (width * size + 3) // 4 * 4
+    start = fields["pixel_offset"]
+    return [[int.from_bytes(data[start + r * stride + x * size:][:size], "little") for x in range(width)]
+            for r in range(height)]
+
+
+def widened(field, maximum):
+    """A channel of maximum + 1 values widened to 8 bits, rounded to the nearest."""
+    return 0 if maximum == 0 else (2 * field * 255 + maximum) // (2 * maximum)
+
+
+def channels_by_masks(rows, masks, top_down):
+    """(mode, size, bytes) of stored values under masks, upright: what a bit-field decode gives."""
+    def channel(value, mask):
+        if mask == 0:
+            return 0
+        shift = (mask & -mask).bit_length() - 1
+        return widened((value & mask) >> shift, mask >> shift)
+    alpha = masks[3] != 0
+    upright = rows if top_down else rows[::-1]
+    data = bytes(channel(value, mask) for row in upright for value in row for mask in masks[:4 if alpha else 3])
+    return ("RGBA" if alpha else "RGB"), (len(rows[0]), len(rows)), data
 
 
 def _run_length(row, start, four_bit):
