@@ -50,6 +50,12 @@ bool checkBitMasks(const BitMasks& masks, int bitsPerPixel)
     return true;
 }
 
+bool isBlueGreenRedBytes(const BitMasks& masks, int bitsPerPixel)
+{
+    const std::uint32_t alpha = bitsPerPixel == 32 ? 0xFF000000 : 0;
+    return masks.red == 0xFF0000 && masks.green == 0xFF00 && masks.blue == 0xFF && masks.alpha == alpha;
+}
+
 BitFieldPixels::Channel::Channel(std::uint32_t mask)
     : shift(lowestSetBit(mask))
     , maximum(mask >> lowestSetBit(mask))

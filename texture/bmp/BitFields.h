@@ -17,6 +17,10 @@ struct BitMasks {
 // none sharing a bit with another. A refusal names the mask.
 bool checkBitMasks(const BitMasks& masks, int bitsPerPixel);
 
+// Masks that store whole bytes blue, green, red (and alpha in the fourth byte of 32 bits):
+// what 24- and 32-bit pixels without masks hold, so they decode the same way.
+bool isBlueGreenRedBytes(const BitMasks& masks, int bitsPerPixel);
+
 class BitFieldPixels {
 public:
     // masks must have passed checkBitMasks.
