@@ -39,7 +39,7 @@ void decodeUncompressed(const unsigned char* data, const BmpHeader& header, cons
     const std::int64_t rowBytes = paddedRowBytes(header);
     const int width = header.width;
     if (header.hasBitFields && !isBlueGreenRedBytes(header.masks, header.bitsPerPixel)) {
-        const BitFieldPixels pixels(header.masks, header.bitsPerPixel);
+        const BitFieldPixels pixels(header.masks, header.bitsPerPixel, std::int64_t {width} * header.height);
         for (int stored = 0; stored < header.height; ++stored, data += rowBytes) {
             pixels.decodeRow(data, rows.row(stored), width);
         }

@@ -271,3 +271,55 @@ TEST(BmpVersions, NewHeadersCutShortAreRefused)
     EXPECT_NE(decode(masked), nullptr);
     EXPECT_NE(decode(os2), nullptr);
 }
+
+TEST(BmpVersions, SixteenBitPicturesLargeAndSmallWidenEveryValueAlike)
+{
+    // 256x256 holds every 16-bit value once (decoded through a table of every value); 16x16
+    // holds the first 256 (decoded channel by channel).
+    struct Layout {
+        const char* what;
+        BmpMasks masks;
+        std::uint32_t compression;
+    };
+    const Layout layouts[] = {
+        {"5-5-5 without masks", {0x7C00, 0x03E0, 0x001F, 0}, bmpUncompressed},
+        {"5-6-5", {0xF800, 0x07E0, 0x001F, 0}, bmpBitFields},
+        {"4-4-4-4", {0x0F00, 0x00F0, 0x000F, 0xF000}, bmpAlphaBitFields},
+    };
+    auto widenedChannel = [](std::uint32_t value, std::uint32_t mask) {
+        if (mask == 0) {
+            return 0;
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) {
+            ++shift;
+        }
+        const std::uint32_t maximum = mask >> shift;
+        return static_cast<int>((2 * ((value & mask) >> shift) * 255 + maximum) / (2 * maximum));
+    };
+    for (const Layout& layout : layouts) {
+        for (int side : {256, 16}) {
+            SCOPED_TRACE(std::string(layout.what) + " at " + std::to_string(side));
+            std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(side));
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    rows[static_cast<std::size_t>(y)].push_back(static_cast<std::uint32_t>(y * side + x));
+                }
+            }
+            BmpHeaderFields fields = withMasks(fieldsOf(side, side, 16, bmpInfoHeaderSize, layout.compression), layout.masks);
+            const auto texture = decode(bmpFile(fields, {}, valueRows(rows, 2)));
+            ASSERT_NE(texture, nullptr) << lastLoadFailure();
+            const int components = layout.masks.alpha != 0 ? 4 : 3;
+            ASSERT_EQ(texture->components, components);
+            int wrong = 0;
+            for (std::uint32_t value = 0; value < static_cast<std::uint32_t>(side * side); ++value) {
+                const unsigned char* pixel = texture->pixels + components * value;
+                const std::uint32_t masks[] = {layout.masks.red, layout.masks.green, layout.masks.blue, layout.masks.alpha};
+                for (int c = 0; c < components; ++c) {
+                    wrong += pixel[c] != widenedChannel(value, masks[c]);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}

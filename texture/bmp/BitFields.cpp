@@ -3,6 +3,7 @@
 #include "LoadFailure.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -78,7 +79,7 @@ std::uint8_t BitFieldPixels::Channel::widen(std::uint32_t field) const
     return static_cast<std::uint8_t>((field * std::uint64_t {255} + top / 2) / top);
 }
 
-BitFieldPixels::BitFieldPixels(const BitMasks& masks, int bitsPerPixel)
+BitFieldPixels::BitFieldPixels(const BitMasks& masks, int bitsPerPixel, std::int64_t pixelCount)
     : red(masks.red)
     , green(masks.green)
     , blue(masks.blue)
@@ -86,19 +87,50 @@ BitFieldPixels::BitFieldPixels(const BitMasks& masks, int bitsPerPixel)
     , hasAlpha(masks.alpha != 0)
     , pixelBytes(bitsPerPixel / 8)
 {
+    constexpr std::uint32_t values = 1u << 16;
+    if (pixelBytes != 2 || pixelCount < values) {
+        return;
+    }
+    wholePixels.resize(values);
+    for (std::uint32_t value = 0; value < values; ++value) {
+        const unsigned char bytes[4] = {red(value), green(value), blue(value), alpha(value)};
+        std::memcpy(&wholePixels[value], bytes, 4);
+    }
+}
+
+std::uint32_t BitFieldPixels::valueAt(const unsigned char* in) const
+{
+    std::uint32_t value = in[0] | (in[1] << 8);
+    if (pixelBytes >= 3) {
+        value |= static_cast<std::uint32_t>(in[2]) << 16;
+    }
+    if (pixelBytes == 4) {
+        value |= static_cast<std::uint32_t>(in[3]) << 24;
+    }
+    return value;
+}
+
+// One load and one store per pixel; with three components the next pixel's store overwrites
+// the alpha byte, and the last pixel stores three bytes only.
+void BitFieldPixels::decodeThroughTable(const unsigned char* in, unsigned char* out, int width) const
+{
+    const int components = this->components();
+    const int last = width - 1;
+    for (int x = 0; x < last; ++x, in += 2, out += components) {
+        std::memcpy(out, &wholePixels[valueAt(in)], 4);
+    }
+    std::memcpy(out, &wholePixels[valueAt(in)], static_cast<std::size_t>(components));
 }
 
 void BitFieldPixels::decodeRow(const unsigned char* in, unsigned char* out, int width) const
 {
+    if (!wholePixels.empty()) {
+        decodeThroughTable(in, out, width);
+        return;
+    }
     const int components = this->components();
     for (int x = 0; x < width; ++x, in += pixelBytes, out += components) {
-        std::uint32_t value = in[0] | (in[1] << 8);
-        if (pixelBytes >= 3) {
-            value |= static_cast<std::uint32_t>(in[2]) << 16;
-        }
-        if (pixelBytes == 4) {
-            value |= static_cast<std::uint32_t>(in[3]) << 24;
-        }
+        const std::uint32_t value = valueAt(in);
         out[0] = red(value);
         out[1] = green(value);
         out[2] = blue(value);

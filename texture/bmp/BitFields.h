@@ -23,8 +23,9 @@ bool isBlueGreenRedBytes(const BitMasks& masks, int bitsPerPixel);
 
 class BitFieldPixels {
 public:
-    // masks must have passed checkBitMasks.
-    BitFieldPixels(const BitMasks& masks, int bitsPerPixel);
+    // masks must have passed checkBitMasks. pixelCount: how many pixels will be decoded, which
+    // decides whether a table of every 16-bit value pays for itself.
+    BitFieldPixels(const BitMasks& masks, int bitsPerPixel, std::int64_t pixelCount);
 
     // 4 with an alpha mask, 3 without.
     int components() const { return hasAlpha ? 4 : 3; }
@@ -51,10 +52,15 @@ private:
         std::vector<std::uint8_t> widened; // per field value, for fields of up to 16 bits
     };
 
+    std::uint32_t valueAt(const unsigned char* in) const;
+    void decodeThroughTable(const unsigned char* in, unsigned char* out, int width) const;
+
     Channel red;
     Channel green;
     Channel blue;
     Channel alpha;
     bool hasAlpha;
     int pixelBytes;
+    // Every 16-bit value's red, green, blue and alpha bytes as one word in memory order.
+    std::vector<std::uint32_t> wholePixels;
 };
