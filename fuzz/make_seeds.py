@@ -36,6 +36,24 @@ def bmp_seeds():
         stream = bmp.run_length(rows, compression == bmp.RLE4, skips)
         seeds[name] = bmp.file_bytes(9, 4, bits, stream, bmp.random_palette(rng, 1 << bits, first_black=True),
                                      compression)
+    indices = [[rng.randrange(256) for _ in range(5)] for _ in range(3)]
+    for size in (bmp.CORE_SIZE, 16, bmp.OS2_SIZE, bmp.V4_SIZE):
+        seeds[f"bmp/header-{size}-pal8.bmp"] = bmp.file_bytes(5, 3, 8, bmp.uncompressed(indices, 8),
+                                                             bmp.random_palette(rng, 256), header_size=size)
+    masked = {
+        "rgb565-bitfields": (16, bmp.WINDOWS_SIZE, bmp.BITFIELDS, (0xF800, 0x07E0, 0x001F, 0)),
+        "rgb555": (16, bmp.WINDOWS_SIZE, 0, (0, 0, 0, 0)),
+        "argb4444-v5": (16, bmp.V5_SIZE, bmp.BITFIELDS, (0x0F00, 0x00F0, 0x000F, 0xF000)),
+        "bgra-alphabitfields": (32, bmp.WINDOWS_SIZE, bmp.ALPHABITFIELDS, (0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+        "xbgr-v2": (32, bmp.V2_SIZE, bmp.BITFIELDS, (0xFF000000, 0xFF0000, 0xFF00, 0)),
+        "rgb101010-v3": (32, bmp.V3_SIZE, bmp.BITFIELDS, (0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)),
+    }
+    for name, (bits, size, compression, masks) in masked.items():
+        values = [[rng.randrange(1 << bits) for _ in range(3)] for _ in range(2)]
+        seeds[f"bmp/{name}.bmp"] = bmp.file_bytes(3, 2, bits, bmp.values(values, bits), compression=compression,
+                                                  header_size=size, masks=masks)
+    seeds["bmp/rgb24-v5-profile.bmp"] = bmp.file_bytes(3, 2, 24, bmp.uncompressed(rgb, 24), header_size=bmp.V5_SIZE,
+                                                       profile=bytes(rng.randrange(256) for _ in range(64)))
     return seeds
 
 

@@ -1,4 +1,5 @@
-// Windows bitmaps with the 40-byte info header: 1, 2, 4, 8, 24 and 32 bits, RLE8 and RLE4.
+// Windows and OS/2 bitmaps of every header version: 1, 2, 4, 8, 16, 24 and 32 bits, bit
+// fields, RLE8 and RLE4.
 #pragma once
 
 #include "TextureLoader.h"

@@ -4,6 +4,7 @@
 #include "LoaderTestBytes.h"
 
 #include "BmpLoader.h"
+#include "LoadFailure.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
@@ -130,12 +131,16 @@ TEST(BmpLoader, RefusesHeadersOutsideItsRules)
         return f;
     };
     const Case cases[] = {
-        {"12-byte OS/2 header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 12; })},
-        {"108-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 108; })},
-        {"124-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 124; })},
+        {"8-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 8; })},
+        {"66-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 66; })},
+        {"125-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 125; })},
         {"two planes", with([](BmpHeaderFields& f) { f.planes = 2; })},
-        {"16 bits", with([](BmpHeaderFields& f) { f.bitsPerPixel = 16; })},
-        {"bit-field compression", with([](BmpHeaderFields& f) { f.compression = 3; })},
+        {"3 bits", with([](BmpHeaderFields& f) { f.bitsPerPixel = 3; })},
+        {"bit fields with 8 bits", with([](BmpHeaderFields& f) { f.compression = 3, f.bitsPerPixel = 8; })},
+        {"OS/2 2.x Huffman", with([](BmpHeaderFields& f) { f.compression = 3, f.infoHeaderSize = 64; })},
+        {"JPEG inside", with([](BmpHeaderFields& f) { f.compression = 4; })},
+        {"PNG inside", with([](BmpHeaderFields& f) { f.compression = 5; })},
+        {"compression 7", with([](BmpHeaderFields& f) { f.compression = 7; })},
         {"RLE8 with 24 bits", with([](BmpHeaderFields& f) { f.compression = 1; })},
         {"RLE8 with 4 bits", with([](BmpHeaderFields& f) { f.compression = 1, f.bitsPerPixel = 4; })},
         {"RLE4 with 8 bits", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 8; })},
@@ -189,12 +194,17 @@ TEST(BmpLoader, RefusesFilesCutShortAnywhere)
     EXPECT_EQ(decode(bmpFile(BmpHeaderFields{16384, 16384, 32}, {}, {1, 2, 3, 4})), nullptr) << "1 GiB header, 4 bytes of data";
 }
 
-TEST(BmpLoader, PixelDataOffsetPastTheEndFails)
+TEST(BmpLoader, PixelDataOffsetPastTheEndFailsWithTheNumbers)
 {
     Bytes file = bmpFile(BmpHeaderFields{1, 1, 24}, {}, {1, 2, 3, 0});
     file[10] = 0xFF;
     file[11] = 0xFF;
     EXPECT_EQ(decode(file), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "the BMP pixel data starts at byte 65535, past the end of the 58-byte file");
+    file[10] = 58;
+    file[11] = 0;
+    EXPECT_EQ(decode(file), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "the BMP file holds no pixel data");
 }
 
 TEST(BmpLoader, RleEndOfBitmapAloneGivesABlackImage)

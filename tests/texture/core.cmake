@@ -6,6 +6,7 @@ add_executable(texture_core_tests
   LoaderRegistryTest.cpp
   CreateTextureTest.cpp
   BmpLoaderTest.cpp
+  BmpVersionsTest.cpp
 )
 target_link_libraries(texture_core_tests PRIVATE texture imagefiles gl_test_main)
 glintvale_add_test_binary(texture_core_tests)

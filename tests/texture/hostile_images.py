@@ -117,6 +117,25 @@ def rle8_with_surplus_lines(width, lines):
                           compression=bmp.RLE8)
 
 
+def bmp_v5_cut_in_header():
+    """A V5 bitmap that ends 40 bytes into its 124-byte info header."""
+    return bmp.file_bytes(16, 16, 24, bytes(16 * 48), header_size=bmp.V5_SIZE)[:bmp.FILE_HEADER.size + 40]
+
+
+def bmp_masked(width, height, masks, pixel_bytes, header_size=bmp.V5_SIZE):
+    """A 32-bit bit-field bitmap with the masks given over pixel_bytes bytes of data."""
+    return bmp.file_bytes(width, height, 32, bytes(range(256)) * (pixel_bytes // 256) + bytes(pixel_bytes % 256),
+                          compression=bmp.BITFIELDS, header_size=header_size, masks=masks)
+
+
+def bmp_profile_outside():
+    """A V5 bitmap whose profile offset and size point far past the end of the file."""
+    data = bytearray(bmp.file_bytes(16, 16, 24, bytes(16 * 48), header_size=bmp.V5_SIZE, profile=b"profile"))
+    at = bmp.HEADERS_SIZE + bmp.LATER_FIELDS.offsets["profile_offset"]
+    data[at:at + 8] = bytes((0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF))
+    return bytes(data)
+
+
 def small_png_with(extra_chunks):
     """A valid 1x1 grey PNG carrying the extra chunks before its image data."""
     return png.file_bytes(1, 1, 0, 8, zlib.compress(b"\0\x80"), extra_chunks=extra_chunks)
@@ -159,6 +178,12 @@ def hostile_files():
                                                      refused("block decodes")),
         "arithmetic-cmyk-1600-empty-scans-256.jpg": (arithmetic_empty_scans(1600, 256, 256), refused("scans")),
         "rle8-2M-surplus-lines.bmp": (rle8_with_surplus_lines(big, 2_000_000), loads(big, 1)),
+        "v5-header-past-the-file.bmp": (bmp_v5_cut_in_header(), refused("info header ends at byte 40 of 124")),
+        "v5-masks-claims-16384.bmp": (bmp_masked(big, big, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), 64),
+                                      refused("pixel data ends")),
+        "masks-zero.bmp": (bmp_masked(64, 64, (0, 0, 0, 0), 64 * 64 * 4, bmp.WINDOWS_SIZE), loads(64, 64)),
+        "masks-all-ones.bmp": (bmp_masked(64, 64, (0xFFFFFFFF,) * 4, 64 * 64 * 4), refused("overlaps")),
+        "v5-profile-outside-the-file.bmp": (bmp_profile_outside(), loads(16, 16)),
         "headers-only-claims-16384.dds": (dds_claiming(big, big, b"", pixel_flags=dds.DDPF_RGB, bit_count=32,
                                                        masks=(0xFF0000, 0xFF00, 0xFF, 0)),
                                           refused("holds no pixel data")),
@@ -215,7 +240,9 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "progressive-1600-empty-scans.jpg", "progressive-1600-empty-scans-claims-16384.jpg", "baseline-cut-claims-16384.jpg",
            "arithmetic-cut-claims-16384.jpg", "restart-every-65535-mcus-claims-16384.jpg",
            "restart-every-mcu-claims-16384.jpg", "arithmetic-progressive-claims-16384.jpg",
-           "arithmetic-cmyk-100-empty-scans-2048.jpg", "arithmetic-cmyk-1600-empty-scans-256.jpg", "rle8-2M-surplus-lines.bmp", "headers-only-claims-16384.dds",
+           "arithmetic-cmyk-100-empty-scans-2048.jpg", "arithmetic-cmyk-1600-empty-scans-256.jpg", "rle8-2M-surplus-lines.bmp",
+           "v5-header-past-the-file.bmp", "v5-masks-claims-16384.bmp", "masks-zero.bmp", "masks-all-ones.bmp",
+           "v5-profile-outside-the-file.bmp", "headers-only-claims-16384.dds",
            "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "dx10-huge-array.dds",
            "dx10-unknown-format.dds", "dx10-volume.dds", "dx10-1d.dds", "dx10-full-chain-no-blocks.dds",
            "dx10-chain-longer-than-data.dds", "tga-rle-claims-16384.tga",

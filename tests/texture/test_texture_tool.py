@@ -68,7 +68,7 @@ def check_info(failures, inputs):
     failures.check(result.returncode == 1, f"info with failures: exit status {result.returncode}")
     lines = result.stdout.splitlines()
     failures.check(len(lines) == 3, f"one line per file: {lines}")
-    failures.check(lines == [f"{corrupt}: cannot be loaded: the BMP info header is 0 bytes and only 40-byte headers are read",
+    failures.check(lines == [f"{corrupt}: cannot be loaded: the BMP info header is 0 bytes, a size no BMP version has",
                              f"{rgb}: 2x3, 3 components", f"{empty}: cannot be loaded: the file is empty"],
                    f"lines in file order, each failure with its reason: {lines}")
     failures.check(f"No loader for {corrupt} !!!\n" in result.stderr and f'Cannot load "{empty}"\n' in result.stderr,

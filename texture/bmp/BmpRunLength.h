@@ -1,0 +1,14 @@
+// Run-length encoded bitmap rows (RLE8, or RLE4 with two pixels a byte), with end-of-line,
+// end-of-bitmap and delta escapes.
+#pragma once
+
+#include "BmpPalette.h"
+
+class FileData;
+class TextureRows;
+struct BmpHeader;
+
+// Decodes from the file's read position. Pixels beyond the width are dropped and rows no
+// escape reaches keep what the texture held. False, with the reason recorded, when the data
+// ends before the end-of-bitmap escape or the last row.
+bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalette& palette, const TextureRows& rows);
