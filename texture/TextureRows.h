@@ -1,5 +1,5 @@
-// Where a file's stored rows land in a texture, whose row 0 is always the bottom of the
-// picture: the one row placement the loaders that fill textures themselves share.
+// Where a file's stored rows land in a texture whose row 0 is the bottom of the picture: the
+// one row placement of the BMP, TGA, JPEG and PNG loaders (DDS keeps its stored order).
 #pragma once
 
 #include "SourcePixel.h"
