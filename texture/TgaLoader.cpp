@@ -358,7 +358,9 @@ Texture* TgaLoader::load(FileData* file)
     // The map's entry size gives alpha only to colour-mapped pixels.
     const bool mapAlpha = !isGreyscale(header.imageType) && header.pixelDepth == 8 && header.colourMapEntrySize == 32;
     const int components = header.pixelDepth == 32 || mapAlpha ? 4 : 3;
-    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::black);
+    // Both decoders write every byte of every row before they succeed, and a failed decode
+    // drops the texture: nothing is left to show through.
+    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::none);
     if (!texture) {
         return nullptr;
     }
