@@ -1,10 +1,11 @@
 // Uncompressed 2048x2048 files loaded through loadTexture, the file read included, beside a
 // memcpy of the picture's bytes: how close each path comes to the speed of memory. The files
 // are written once under a temporary folder (so the page cache holds them) and each case
-// loads its file once before timing. bench/load-ratios prints each load as a multiple of its
-// memcpy.
+// loads its file once before timing. The file read alone is timed too, being the share of a
+// load no decoder can avoid. bench/load-ratios prints each as a multiple of the memcpy.
 #include "BmpFile.h"
 #include "DdsFile.h"
+#include "FileData.h"
 #include "ImageBytes.h"
 #include "LoaderRegistry.h"
 #include "TgaFile.h"
@@ -48,6 +49,8 @@ const Case cases[] = {
     {"Bmp8", "bmp", 3, [] { return bmpFile(BmpHeaderFields {side, side, 8}, noise(256 * 4, 3), noise(pixelCount, 4)); }},
     {"Tga24", "tga", 3, [] { return tgaFile(TgaFields {tgaTrueColour, 24, side, side}, noise(pixelCount * 3, 5)); }},
     {"Tga32", "tga", 4, [] { return tgaFile(TgaFields {tgaTrueColour, 32, side, side}, noise(pixelCount * 4, 6)); }},
+    {"Tga8", "tga", 3,
+        [] { return tgaFile(tgaColourMappedFields(side, side, 256, 24), join({noise(256 * 3, 8), noise(pixelCount, 9)})); }},
     {"Dds32", "dds", 4,
         [] {
             return dds::file(dds::uncompressed(side, side, dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF,
@@ -116,6 +119,20 @@ void load(benchmark::State& state, const Case& loadCase)
     }
 }
 
+// The file read alone, as loadTexture does it: the part of a load no decoder can avoid.
+void read(benchmark::State& state, const Case& loadCase)
+{
+    const std::string file = folder.fileFor(loadCase);
+    for (auto _ : state) {
+        std::unique_ptr<FileData> data(file.empty() ? nullptr : openFileData(file));
+        if (!data || data->length <= 0) {
+            state.SkipWithError(("cannot read " + file).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(data->data);
+    }
+}
+
 // The picture's bytes from one warm buffer to another.
 void copy(benchmark::State& state, const Case& loadCase)
 {
@@ -133,6 +150,7 @@ void copy(benchmark::State& state, const Case& loadCase)
     for (const Case& loadCase : cases) {
         const std::string name = loadCase.name;
         benchmark::RegisterBenchmark((name + "/loadTexture").c_str(), load, loadCase)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/fileRead").c_str(), read, loadCase)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/memcpy").c_str(), copy, loadCase)->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -109,21 +109,6 @@ SourcePixel readColour(int depth, const unsigned char* in)
     }
 }
 
-// A run of one colour; four-byte pixels are stored as whole words (a source pixel's bytes are
-// already in texture order).
-void fillPixels(unsigned char* out, const SourcePixel& pixel, int count, int components)
-{
-    if (components == 4) {
-        for (int i = 0; i < count; ++i, out += 4) {
-            std::memcpy(out, &pixel, 4);
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i, out += components) {
-        storePixel(out, pixel, components);
-    }
-}
-
 // Decodes count stored values of the given depth into pixels of `components` bytes; 8-bit
 // values index the palette.
 void decodeValues(int depth, const SourcePixel* palette, const unsigned char* in, unsigned char* out, int count,
@@ -131,18 +116,14 @@ void decodeValues(int depth, const SourcePixel* palette, const unsigned char* in
 {
     switch (depth) {
     case 8:
-        for (int i = 0; i < count; ++i, out += components) {
-            storePixel(out, palette[in[i]], components);
-        }
+        storePixels(out, count, components, [palette, in](int i) { return palette[in[i]]; });
         break;
     case 24:
     case 32:
         swapRedAndBlue(in, out, count, depth / 8);
         break;
     default:
-        for (int i = 0; i < count; ++i, in += 2, out += components) {
-            storePixel(out, fromFiveBitChannels(readU16(in)), components);
-        }
+        storePixels(out, count, components, [in](int i) { return fromFiveBitChannels(readU16(in + 2 * i)); });
         break;
     }
 }
@@ -291,7 +272,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
         while (remaining > 0) {
             const int count = std::min(remaining, leftInRow);
             if (isRun) {
-                fillPixels(out, runValue, count, components);
+                storePixels(out, count, components, [&runValue](int) { return runValue; });
             } else {
                 if (end - next < count * valueBytes) {
                     return endedEarly();

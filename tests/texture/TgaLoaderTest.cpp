@@ -103,34 +103,49 @@ TEST(TgaLoader, DescriptorBitsChooseTheRowAndColumnOrder)
 }
 
 // Every width up to 70 ends a row at a different place in the vector groups of the 24- and
-// 32-bit conversion; each is checked byte by byte against the stored pixels, in every row
-// and column order, uncompressed and run-length encoded.
-TEST(TgaLoader, TrueColourRowsOfEveryWidthMatchTheStoredPixelsInEveryOrder)
+// 32-bit conversion and of the whole-pixel stores of colour-mapped rows; each is checked byte
+// by byte against the stored pixels, in every row and column order, uncompressed and
+// run-length encoded.
+TEST(TgaLoader, RowsOfEveryWidthMatchTheStoredPixelsInEveryOrder)
 {
+    struct Kind {
+        const char* name;
+        int depth;
+        int mapEntrySize; // 0: true colour
+    };
+    const Kind kinds[] = {{"24-bit", 24, 0}, {"32-bit", 32, 0}, {"8-bit, 24-bit map", 8, 24}, {"8-bit, 32-bit map", 8, 32}};
     constexpr int height = 3;
     unsigned seed = 1;
-    for (int depth : {24, 32}) {
-        const int bytesPerPixel = depth / 8;
-        for (int imageType : {2, 10}) {
+    for (const Kind& kind : kinds) {
+        const int colourBytes = kind.mapEntrySize != 0 ? kind.mapEntrySize / 8 : kind.depth / 8;
+        const StoredPicture colourMap = storedPicture(kind.mapEntrySize != 0 ? 256 : 0, colourBytes, false, seed++);
+        for (bool runLength : {false, true}) {
             for (int descriptor : {0x00, 0x10, 0x20, 0x30}) {
                 for (int width = 1; width <= 70; ++width) {
-                    SCOPED_TRACE("depth " + std::to_string(depth) + ", type " + std::to_string(imageType)
-                        + ", descriptor " + std::to_string(descriptor) + ", width " + std::to_string(width));
-                    const StoredPicture stored = storedPicture(width * height, bytesPerPixel, imageType == 10, seed++);
-                    const auto texture = decode(tgaFile(TgaFields{imageType, depth, width, height, descriptor}, stored.data));
+                    SCOPED_TRACE(std::string(kind.name) + (runLength ? ", run-length" : "") + ", descriptor "
+                        + std::to_string(descriptor) + ", width " + std::to_string(width));
+                    const StoredPicture stored = storedPicture(width * height, kind.depth / 8, runLength, seed++);
+                    TgaFields fields = kind.mapEntrySize != 0 ? tgaColourMappedFields(width, height, 256, kind.mapEntrySize)
+                                                              : TgaFields{tgaTrueColour, kind.depth, width, height};
+                    fields.imageType += runLength ? tgaRunLength : 0;
+                    fields.descriptor = descriptor;
+                    const auto texture = decode(tgaFile(fields, join({colourMap.data, stored.data})));
                     ASSERT_NE(texture, nullptr);
-                    ASSERT_EQ(texture->components, bytesPerPixel);
-                    Bytes expected(stored.pixels.size());
+                    ASSERT_EQ(texture->components, colourBytes);
+                    Bytes expected(static_cast<std::size_t>(width) * height * colourBytes);
                     for (int fileRow = 0; fileRow < height; ++fileRow) {
                         const int row = (descriptor & 0x20) != 0 ? height - 1 - fileRow : fileRow;
                         for (int fileColumn = 0; fileColumn < width; ++fileColumn) {
                             const int column = (descriptor & 0x10) != 0 ? width - 1 - fileColumn : fileColumn;
-                            const unsigned char* in = &stored.pixels[static_cast<std::size_t>(fileRow * width + fileColumn) * bytesPerPixel];
-                            unsigned char* out = &expected[static_cast<std::size_t>(row * width + column) * bytesPerPixel];
+                            const std::size_t index = static_cast<std::size_t>(fileRow * width + fileColumn);
+                            const unsigned char* in = kind.mapEntrySize != 0
+                                ? &colourMap.pixels[stored.pixels[index] * static_cast<std::size_t>(colourBytes)]
+                                : &stored.pixels[index * colourBytes];
+                            unsigned char* out = &expected[static_cast<std::size_t>(row * width + column) * colourBytes];
                             out[0] = in[2];
                             out[1] = in[1];
                             out[2] = in[0];
-                            if (bytesPerPixel == 4) {
+                            if (colourBytes == 4) {
                                 out[3] = in[3];
                             }
                         }
