@@ -83,19 +83,20 @@ inline void swapThreeBytePixels(const unsigned char* in, unsigned char* out, std
     }
 }
 
-// Bytes 0 and 2 of each word trade places; green and alpha stay.
+// Bytes 0 and 2 (in memory order) of each word trade places; green and alpha stay.
+// lowSwapped: the lower in value of the two bytes that trade places.
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr std::uint32_t keptBytes = 0xFF00FF00u;
-constexpr std::uint32_t lowByte = 0xFFu;
+constexpr std::uint32_t lowSwapped = 0xFFu;
 #else
 constexpr std::uint32_t keptBytes = 0x00FF00FFu;
-constexpr std::uint32_t lowByte = 0xFF00u;
+constexpr std::uint32_t lowSwapped = 0xFF00u;
 #endif
 
 template <class Word>
 Word swapOuterBytes(Word word)
 {
-    return (word & keptBytes) | ((word >> 16) & lowByte) | ((word & lowByte) << 16);
+    return (word & keptBytes) | ((word >> 16) & lowSwapped) | ((word & lowSwapped) << 16);
 }
 
 using Words = std::uint32_t __attribute__((vector_size(16)));
