@@ -71,9 +71,7 @@ void Texture::putRow(int row, const SourcePixel* source)
         std::memcpy(destination, source, static_cast<std::size_t>(width) * 4);
         break;
     case 3:
-        for (int x = 0; x < width; ++x, destination += 3) {
-            storePixel(destination, source[x], 3);
-        }
+        storePixels(destination, width, 3, [source](int x) { return source[x]; });
         break;
     case 1:
         for (int x = 0; x < width; ++x, ++destination) {

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -109,21 +108,6 @@ SourcePixel readColour(int depth, const unsigned char* in)
     }
 }
 
-// A run of one colour; four-byte pixels are stored as whole words (a source pixel's bytes are
-// already in texture order).
-void fillPixels(unsigned char* out, const SourcePixel& pixel, int count, int components)
-{
-    if (components == 4) {
-        for (int i = 0; i < count; ++i, out += 4) {
-            std::memcpy(out, &pixel, 4);
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i, out += components) {
-        storePixel(out, pixel, components);
-    }
-}
-
 // Decodes count stored values of the given depth into pixels of `components` bytes; 8-bit
 // values index the palette.
 void decodeValues(int depth, const SourcePixel* palette, const unsigned char* in, unsigned char* out, int count,
@@ -131,18 +115,14 @@ void decodeValues(int depth, const SourcePixel* palette, const unsigned char* in
 {
     switch (depth) {
     case 8:
-        for (int i = 0; i < count; ++i, out += components) {
-            storePixel(out, palette[in[i]], components);
-        }
+        storePixels(out, count, components, [palette, in](int i) { return palette[in[i]]; });
         break;
     case 24:
     case 32:
         swapRedAndBlue(in, out, count, depth / 8);
         break;
     default:
-        for (int i = 0; i < count; ++i, in += 2, out += components) {
-            storePixel(out, fromFiveBitChannels(readU16(in)), components);
-        }
+        storePixels(out, count, components, [in](int i) { return fromFiveBitChannels(readU16(in + 2 * i)); });
         break;
     }
 }
@@ -291,7 +271,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
         while (remaining > 0) {
             const int count = std::min(remaining, leftInRow);
             if (isRun) {
-                fillPixels(out, runValue, count, components);
+                storePixels(out, count, components, [&runValue](int) { return runValue; });
             } else {
                 if (end - next < count * valueBytes) {
                     return endedEarly();
@@ -358,7 +338,9 @@ Texture* TgaLoader::load(FileData* file)
     // The map's entry size gives alpha only to colour-mapped pixels.
     const bool mapAlpha = !isGreyscale(header.imageType) && header.pixelDepth == 8 && header.colourMapEntrySize == 32;
     const int components = header.pixelDepth == 32 || mapAlpha ? 4 : 3;
-    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::black);
+    // Both decoders write every byte of every row before they succeed, and a failed decode
+    // drops the texture: nothing is left to show through.
+    std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::none);
     if (!texture) {
         return nullptr;
     }

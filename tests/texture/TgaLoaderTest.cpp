@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,47 @@ const Bytes a = {1, 2, 3};
 const Bytes b = {4, 5, 6};
 const Bytes c = {7, 8, 9};
 const Bytes d = {10, 11, 12};
+
+// Stored pixels of `bytesPerPixel` bytes and the file's pixel data holding them: as they are,
+// or run-length encoded in packets of 1 to 128 pixels (runs and raw packets alike) that run on
+// across row ends.
+struct StoredPicture {
+    Bytes pixels;
+    Bytes data;
+};
+
+StoredPicture storedPicture(int pixelCount, int bytesPerPixel, bool runLength, unsigned seed)
+{
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    StoredPicture picture;
+    for (int placed = 0; placed < pixelCount;) {
+        const int count = runLength ? std::min(pixelCount - placed, 1 + static_cast<int>(next(128))) : 1;
+        const bool isRun = runLength && next(2) == 0;
+        Bytes packet;
+        for (int i = 0; i < count; ++i) {
+            Bytes pixel;
+            for (int b = 0; b < bytesPerPixel; ++b) {
+                pixel.push_back(static_cast<unsigned char>(next(256)));
+            }
+            if (isRun && i > 0) {
+                pixel = Bytes(picture.pixels.end() - bytesPerPixel, picture.pixels.end());
+            }
+            picture.pixels.insert(picture.pixels.end(), pixel.begin(), pixel.end());
+            if (!isRun || i == 0) {
+                packet.insert(packet.end(), pixel.begin(), pixel.end());
+            }
+        }
+        if (runLength) {
+            picture.data.push_back(static_cast<unsigned char>((isRun ? 0x80 : 0) | (count - 1)));
+        }
+        picture.data.insert(picture.data.end(), packet.begin(), packet.end());
+        placed += count;
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -56,6 +98,61 @@ TEST(TgaLoader, DescriptorBitsChooseTheRowAndColumnOrder)
             ASSERT_NE(texture, nullptr);
             EXPECT_EQ(textureRow(*texture, 0), test.bottomRow);
             EXPECT_EQ(textureRow(*texture, 1), test.topRow);
+        }
+    }
+}
+
+// Every width up to 70 ends a row at a different place in the vector groups of the 24- and
+// 32-bit conversion and of the whole-pixel stores of colour-mapped rows; each is checked byte
+// by byte against the stored pixels, in every row and column order, uncompressed and
+// run-length encoded.
+TEST(TgaLoader, RowsOfEveryWidthMatchTheStoredPixelsInEveryOrder)
+{
+    struct Kind {
+        const char* name;
+        int depth;
+        int mapEntrySize; // 0: true colour
+    };
+    const Kind kinds[] = {{"24-bit", 24, 0}, {"32-bit", 32, 0}, {"8-bit, 24-bit map", 8, 24}, {"8-bit, 32-bit map", 8, 32}};
+    constexpr int height = 3;
+    unsigned seed = 1;
+    for (const Kind& kind : kinds) {
+        const int colourBytes = kind.mapEntrySize != 0 ? kind.mapEntrySize / 8 : kind.depth / 8;
+        const StoredPicture colourMap = storedPicture(kind.mapEntrySize != 0 ? 256 : 0, colourBytes, false, seed++);
+        for (bool runLength : {false, true}) {
+            for (int descriptor : {0x00, 0x10, 0x20, 0x30}) {
+                for (int width = 1; width <= 70; ++width) {
+                    SCOPED_TRACE(std::string(kind.name) + (runLength ? ", run-length" : "") + ", descriptor "
+                        + std::to_string(descriptor) + ", width " + std::to_string(width));
+                    const StoredPicture stored = storedPicture(width * height, kind.depth / 8, runLength, seed++);
+                    TgaFields fields = kind.mapEntrySize != 0 ? tgaColourMappedFields(width, height, 256, kind.mapEntrySize)
+                                                              : TgaFields{tgaTrueColour, kind.depth, width, height};
+                    fields.imageType += runLength ? tgaRunLength : 0;
+                    fields.descriptor = descriptor;
+                    const auto texture = decode(tgaFile(fields, join({colourMap.data, stored.data})));
+                    ASSERT_NE(texture, nullptr);
+                    ASSERT_EQ(texture->components, colourBytes);
+                    Bytes expected(static_cast<std::size_t>(width) * height * colourBytes);
+                    for (int fileRow = 0; fileRow < height; ++fileRow) {
+                        const int row = (descriptor & 0x20) != 0 ? height - 1 - fileRow : fileRow;
+                        for (int fileColumn = 0; fileColumn < width; ++fileColumn) {
+                            const int column = (descriptor & 0x10) != 0 ? width - 1 - fileColumn : fileColumn;
+                            const std::size_t index = static_cast<std::size_t>(fileRow * width + fileColumn);
+                            const unsigned char* in = kind.mapEntrySize != 0
+                                ? &colourMap.pixels[stored.pixels[index] * static_cast<std::size_t>(colourBytes)]
+                                : &stored.pixels[index * colourBytes];
+                            unsigned char* out = &expected[static_cast<std::size_t>(row * width + column) * colourBytes];
+                            out[0] = in[2];
+                            out[1] = in[1];
+                            out[2] = in[0];
+                            if (colourBytes == 4) {
+                                out[3] = in[3];
+                            }
+                        }
+                    }
+                    ASSERT_EQ(Bytes(texture->pixels, texture->pixels + expected.size()), expected);
+                }
+            }
         }
     }
 }
