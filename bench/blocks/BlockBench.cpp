@@ -8,7 +8,7 @@
 //
 // The blocks are Mesa's own encoding of a picture with ramps, edges and noise, so every
 // decoder sees the modes a real encoder picks.
-#include "S3tcBlockDecoder.h"
+#include "blocks/S3tcBlockDecoder.h"
 #include "blocks/BlockDecoders.h"
 
 #include <GL/glew.h>

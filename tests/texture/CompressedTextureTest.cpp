@@ -9,7 +9,7 @@
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "DdsLoader.h"
-#include "S3tcBlockDecoder.h"
+#include "blocks/S3tcBlockDecoder.h"
 #include "blocks/CompressedLevels.h"
 
 #include <gtest/gtest.h>
