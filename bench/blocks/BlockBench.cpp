@@ -8,8 +8,7 @@
 //
 // The blocks are Mesa's own encoding of a picture with ramps, edges and noise, so every
 // decoder sees the modes a real encoder picks.
-#include "blocks/S3tcBlockDecoder.h"
-#include "blocks/BlockDecoders.h"
+#include "blocks/CompressedLevels.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -75,38 +74,11 @@ Bytes compressWithMesa(const Case& test, GLuint texture)
     return blocks;
 }
 
-using BlockDecoder = void (*)(const unsigned char* block, unsigned char* rgba);
-
-// Our decoding of a whole level: each block's 4x4 texels into their rows of the picture.
-template <BlockDecoder decodeBlock>
-void decodeLevel(const Bytes& blocks, int blockBytes, Bytes& rgba)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(side) * 4;
-    const unsigned char* block = blocks.data();
-    unsigned char texels[64];
-    for (int blockY = 0; blockY < side / 4; ++blockY) {
-        for (int blockX = 0; blockX < side / 4; ++blockX, block += blockBytes) {
-            decodeBlock(block, texels);
-            unsigned char* out = rgba.data() + static_cast<std::size_t>(blockY) * 4 * rowBytes + blockX * 16;
-            for (int row = 0; row < 4; ++row) {
-                std::copy(texels + 16 * row, texels + 16 * row + 16, out + row * rowBytes);
-            }
-        }
-    }
-}
-
-void decodeBc5(const unsigned char* block, unsigned char* rgba)
-{
-    decodeBc5Block(block, false, rgba);
-}
-
+// Our decoding of a whole level, through the walker every upload and the image tool use.
 void decodeOurs(const Case& test, const Bytes& blocks, Bytes& rgba)
 {
-    switch (test.format) {
-    case GL_COMPRESSED_RG_RGTC2: decodeLevel<decodeBc5>(blocks, test.blockBytes, rgba); break;
-    case GL_COMPRESSED_RGBA_BPTC_UNORM: decodeLevel<decodeBc7Block>(blocks, test.blockBytes, rgba); break;
-    default: decodeS3tcLevel(static_cast<int>(test.format), side, side, blocks.data(), rgba.data(), 4); break;
-    }
+    decodeCompressedLevel(*findCompressedFormat(static_cast<int>(test.format)), side, side, blocks.data(),
+        rgba.data(), 4);
 }
 
 // Pillow's times for the blocks, from one Python run; empty if it could not run.

@@ -9,7 +9,6 @@
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "DdsLoader.h"
-#include "blocks/S3tcBlockDecoder.h"
 #include "blocks/CompressedLevels.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ constexpr int dxt5 = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 Bytes decodedLevel(int format, int width, int height, const unsigned char* blocks)
 {
     Bytes rgba(static_cast<std::size_t>(width * height * 4));
-    decodeS3tcLevel(format, width, height, blocks, rgba.data(), 4);
+    decodeCompressedLevel(*findCompressedFormat(format), width, height, blocks, rgba.data(), 4);
     return rgba;
 }
 
