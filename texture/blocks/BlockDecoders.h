@@ -12,3 +12,7 @@ void decodeBc4Block(const unsigned char* block, bool isSigned, unsigned char* rg
 void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // r, g, b=0, a=255
 void decodeBc6hBlock(const unsigned char* block, bool isSigned, unsigned char* rgba); // [0,1] clamped, a=255
 void decodeBc7Block(const unsigned char* block, unsigned char* rgba);
+
+// One 8-byte channel block (BC4, either half of BC5, the DXT5 alpha block: all three share
+// the layout) into byte `channel` of 16 RGBA texels, leaving the other bytes as they are.
+void decodeRgtcChannel(const unsigned char* block, bool isSigned, unsigned char* rgba, int channel);

@@ -57,8 +57,9 @@ void signedPalette(const unsigned char* block, int palette[8])
     }
 }
 
-// Writes one channel of the 16 texels: byte `channel` of every 4-byte texel.
-void decodeChannel(const unsigned char* block, bool isSigned, unsigned char* rgba, int channel)
+} // namespace
+
+void decodeRgtcChannel(const unsigned char* block, bool isSigned, unsigned char* rgba, int channel)
 {
     int palette[8];
     if (isSigned) {
@@ -75,11 +76,9 @@ void decodeChannel(const unsigned char* block, bool isSigned, unsigned char* rgb
     }
 }
 
-} // namespace
-
 void decodeBc4Block(const unsigned char* block, bool isSigned, unsigned char* rgba)
 {
-    decodeChannel(block, isSigned, rgba, 0);
+    decodeRgtcChannel(block, isSigned, rgba, 0);
     for (int texel = 0; texel < 16; ++texel) {
         unsigned char* out = rgba + 4 * texel;
         out[1] = out[0];
@@ -90,8 +89,8 @@ void decodeBc4Block(const unsigned char* block, bool isSigned, unsigned char* rg
 
 void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rgba)
 {
-    decodeChannel(block, isSigned, rgba, 0);
-    decodeChannel(block + 8, isSigned, rgba, 1);
+    decodeRgtcChannel(block, isSigned, rgba, 0);
+    decodeRgtcChannel(block + 8, isSigned, rgba, 1);
     for (int texel = 0; texel < 16; ++texel) {
         rgba[4 * texel + 2] = 0;
         rgba[4 * texel + 3] = 255;

@@ -1,5 +1,6 @@
 #include "S3tcBlockDecoder.h"
 
+#include "BlockDecoders.h"
 #include "ByteOrder.h"
 
 #include <GL/glew.h>
@@ -69,32 +70,6 @@ void decodeExplicitAlpha(const unsigned char* block, unsigned char* rgba)
     }
 }
 
-// DXT5: two end points and sixteen 3-bit codes between them.
-void decodeInterpolatedAlpha(const unsigned char* block, unsigned char* rgba)
-{
-    const int alpha0 = block[0];
-    const int alpha1 = block[1];
-    int palette[8] = {alpha0, alpha1};
-    if (alpha0 > alpha1) {
-        for (int code = 2; code < 8; ++code) {
-            palette[code] = ((8 - code) * alpha0 + (code - 1) * alpha1) / 7;
-        }
-    } else {
-        for (int code = 2; code < 6; ++code) {
-            palette[code] = ((6 - code) * alpha0 + (code - 1) * alpha1) / 5;
-        }
-        palette[6] = 0;
-        palette[7] = 255;
-    }
-    std::uint64_t indices = 0;
-    for (int i = 0; i < 6; ++i) {
-        indices |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
-    }
-    for (int i = 0; i < 16; ++i) {
-        rgba[4 * i + 3] = static_cast<unsigned char>(palette[(indices >> (3 * i)) & 7]);
-    }
-}
-
 } // namespace
 
 void decodeS3tcBlock(int format, const unsigned char* block, unsigned char* rgba)
@@ -107,6 +82,7 @@ void decodeS3tcBlock(int format, const unsigned char* block, unsigned char* rgba
     if (format == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT) {
         decodeExplicitAlpha(block, rgba);
     } else {
-        decodeInterpolatedAlpha(block, rgba);
+        // DXT5's alpha block is laid out as an unsigned BC4 block.
+        decodeRgtcChannel(block, false, rgba, 3);
     }
 }
