@@ -31,6 +31,16 @@ Segment findSegment(const Bytes& file, unsigned char marker)
     return { 0, 0 };
 }
 
+// The file with its frame header claiming width x height.
+Bytes withFrameSize(Bytes file, const Segment& frame, int width, int height)
+{
+    file[frame.offset + 5] = static_cast<unsigned char>(height >> 8);
+    file[frame.offset + 6] = static_cast<unsigned char>(height);
+    file[frame.offset + 7] = static_cast<unsigned char>(width >> 8);
+    file[frame.offset + 8] = static_cast<unsigned char>(width);
+    return file;
+}
+
 Bytes sampleJpeg(const JpegOptions& options)
 {
     return encodeJpeg(gradientSamples(options.width, options.height, options.components), options);
@@ -276,11 +286,7 @@ TEST(JpegLoader, SizeRuleOnTheFrameHeader)
     };
     for (const Case& size : { Case { 16384, 8, true }, Case { 16385, 8, false }, Case { 8, 16385, false },
              Case { 20000, 20000, false }, Case { 0, 8, false } }) {
-        Bytes patched = file;
-        patched[frame.offset + 5] = static_cast<unsigned char>(size.height >> 8);
-        patched[frame.offset + 6] = static_cast<unsigned char>(size.height);
-        patched[frame.offset + 7] = static_cast<unsigned char>(size.width >> 8);
-        patched[frame.offset + 8] = static_cast<unsigned char>(size.width);
+        const Bytes patched = withFrameSize(file, frame, size.width, size.height);
         const std::unique_ptr<Texture> texture = loadJpeg(patched);
         EXPECT_EQ(texture != nullptr, size.accepted) << size.width << "x" << size.height;
         if (texture) {
@@ -307,11 +313,7 @@ TEST(JpegLoader, ArithmeticMultiScanPixelLimit)
     };
     for (const Case& size : { Case { 2048, 2048, true }, Case { 4096, 1024, true }, Case { 2049, 2048, false },
              Case { 16384, 16384, false } }) {
-        Bytes patched = file;
-        patched[frame.offset + 5] = static_cast<unsigned char>(size.height >> 8);
-        patched[frame.offset + 6] = static_cast<unsigned char>(size.height);
-        patched[frame.offset + 7] = static_cast<unsigned char>(size.width >> 8);
-        patched[frame.offset + 8] = static_cast<unsigned char>(size.width);
+        const Bytes patched = withFrameSize(file, frame, size.width, size.height);
         const std::unique_ptr<Texture> texture = loadJpeg(patched);
         EXPECT_EQ(texture != nullptr, size.accepted) << size.width << "x" << size.height;
         if (!size.accepted) {
