@@ -42,6 +42,29 @@ const char* extensionOf(const char* fileName)
     return dot == nullptr ? nullptr : dot + 1;
 }
 
+// Decodes the file with the loader registered under key; null, with the reason set, when
+// there is none or it gives no image.
+Texture* loadWithRegistered(const std::string& key, FileData* file)
+{
+    const auto entry = loaderRegistry.find(key);
+    if (entry == loaderRegistry.end() || entry->second == nullptr) {
+        return refuseLoad("no loader for the extension \"%s\"", key.c_str());
+    }
+    std::unique_ptr<Texture> texture(entry->second->load(file));
+    // A texture without pixels (an allocation that failed inside a loader) is no image.
+    if (texture && texture->pixels != nullptr) {
+        clearLoadFailure();
+        return texture.release();
+    }
+    if (texture) {
+        return refuseLoad("the loader gave a %dx%d image without pixels", texture->width, texture->height);
+    }
+    if (*lastLoadFailure() == '\0') {
+        refuseLoad("the \"%s\" loader could not decode the file", key.c_str());
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool registerLoader(const char* extension, TextureLoader* loader)
@@ -84,12 +107,13 @@ Texture* loadTexture(const char* fileName)
     // anywhere in the name; the extension itself is only ever the file name's own.
     const char* dot = std::strrchr(fileName, '.');
     const char* extension = extensionOf(fileName);
-    if (dot == nullptr || (extension == nullptr && std::strlen(dot) >= extensionLimit)) {
+    if (dot == nullptr) {
         return refuseLoad("the file name has no extension");
     }
     if (std::strlen(dot) >= extensionLimit) {
-        return refuseLoad("the extension is %zu characters long and the limit is %zu", std::strlen(extension),
-            extensionLimit - 2);
+        return extension == nullptr ? refuseLoad("the file name has no extension")
+                                    : refuseLoad("the extension is %zu characters long and the limit is %zu",
+                                        std::strlen(extension), extensionLimit - 2);
     }
 
     std::unique_ptr<FileData> file(openFileData(fileName));
@@ -101,24 +125,10 @@ Texture* loadTexture(const char* fileName)
         return nullptr;
     }
 
-    const std::string key = extension == nullptr ? "" : lowerCase(extension);
-    const auto entry = extension == nullptr ? loaderRegistry.end() : loaderRegistry.find(key);
     if (extension == nullptr) {
         refuseLoad("the file name has no extension");
-    } else if (entry == loaderRegistry.end() || entry->second == nullptr) {
-        refuseLoad("no loader for the extension \"%s\"", key.c_str());
-    } else {
-        std::unique_ptr<Texture> texture(entry->second->load(file.get()));
-        // A texture without pixels (an allocation that failed inside a loader) is no image.
-        if (texture && texture->pixels != nullptr) {
-            clearLoadFailure();
-            return texture.release();
-        }
-        if (texture) {
-            refuseLoad("the loader gave a %dx%d image without pixels", texture->width, texture->height);
-        } else if (*lastLoadFailure() == '\0') {
-            refuseLoad("the \"%s\" loader could not decode the file", key.c_str());
-        }
+    } else if (Texture* texture = loadWithRegistered(lowerCase(extension), file.get())) {
+        return texture;
     }
     std::fprintf(stderr, "No loader for %s !!!\n", fileName);
     return nullptr;
