@@ -4,7 +4,7 @@
 
 #include "PngEncoder.h"
 #include "PngLoader.h"
-#include "PngMemorySource.h"
+#include "png/PngMemorySource.h"
 
 #include <png.h>
 

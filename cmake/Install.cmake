@@ -1,5 +1,5 @@
 # `cmake --install` puts the libraries (static, or shared with -DBUILD_SHARED_LIBS=ON), their
-# headers (flat, under include/glintvale, since they include each other by bare name), the
+# public headers (under include/glintvale, where they name each other bare), the
 # image tool, a package configuration for find_package(Glintvale CONFIG) and pkg-config files
 # (glintvale-texture.pc, glintvale.pc) under the prefix.
 include(GNUInstallDirs)
@@ -19,8 +19,8 @@ endforeach()
 # The installed tool finds the installed shared libraries beside it.
 set_target_properties(glintvale-texture PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
-# Consumers write #include <glintvale/LoaderRegistry.h>; the installed headers find each other
-# through the file set's own folder.
+# Consumers write #include <glintvale/LoaderRegistry.h>. The texture library's public headers
+# sit in its format folders, which one file set cannot gather under one base folder.
 install(TARGETS ${GLINTVALE_LIBRARIES} EXPORT GlintvaleTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -28,6 +28,7 @@ install(TARGETS ${GLINTVALE_LIBRARIES} EXPORT GlintvaleTargets
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glintvale
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
 )
+install(FILES ${GLINTVALE_TEXTURE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glintvale)
 install(TARGETS glintvale-texture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(EXPORT GlintvaleTargets NAMESPACE Glintvale:: DESTINATION ${GLINTVALE_PACKAGE_DIR})

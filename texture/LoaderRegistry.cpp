@@ -1,13 +1,13 @@
 #include "LoaderRegistry.h"
 
-#include "BmpLoader.h"
-#include "DdsLoader.h"
+#include "bmp/BmpLoader.h"
+#include "dds/DdsLoader.h"
 #include "FileData.h"
-#include "JpegLoader.h"
+#include "jpeg/JpegLoader.h"
 #include "LoadFailure.h"
-#include "PngLoader.h"
+#include "png/PngLoader.h"
 #include "Texture.h"
-#include "TgaLoader.h"
+#include "tga/TgaLoader.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Texture.h"
 
-#include "ImageSize.h"
+#include "common/ImageSize.h"
 #include "LoadFailure.h"
 
 #include <GL/glu.h>

@@ -1,8 +1,8 @@
 #include "CompressedLevels.h"
 
-#include "BlockDecoders.h"
+#include "blocks/BlockDecoders.h"
 #include "CompressedTexture.h"
-#include "S3tcBlockDecoder.h"
+#include "blocks/S3tcBlocks.h"
 #include "Texture.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "PartitionTables.h"
+#include "blocks/PartitionTables.h"
 
 // Each row is one block's texels, row-major, the digit naming the texel's subset.
 const char twoSubsetPartitions[64][17] = {

@@ -1,6 +1,6 @@
 // BC4 and BC5 (RGTC): one or two 8-byte channel blocks, each two end points and sixteen
 // 3-bit codes between them.
-#include "BlockDecoders.h"
+#include "blocks/BlockDecoders.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "BitFields.h"
+#include "bmp/BitFields.h"
 
 #include "LoadFailure.h"
 

@@ -1,7 +1,7 @@
-#include "BmpHeader.h"
+#include "bmp/BmpHeader.h"
 
-#include "FieldReader.h"
-#include "ImageSize.h"
+#include "common/FieldReader.h"
+#include "common/ImageSize.h"
 #include "LoadFailure.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // Colour-space, gamma and profile fields are passed over: no colour management is done.
 #pragma once
 
-#include "BitFields.h"
+#include "bmp/BitFields.h"
 
 #include <cstdint>
 

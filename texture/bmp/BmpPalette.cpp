@@ -1,7 +1,7 @@
-#include "BmpPalette.h"
+#include "bmp/BmpPalette.h"
 
-#include "BmpHeader.h"
-#include "FieldReader.h"
+#include "bmp/BmpHeader.h"
+#include "common/FieldReader.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // and the uncompressed indexed rows expanded through it one whole pixel per index.
 #pragma once
 
-#include "SourcePixel.h"
+#include "common/SourcePixel.h"
 
 #include <array>
 #include <cstdint>

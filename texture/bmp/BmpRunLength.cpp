@@ -1,9 +1,9 @@
-#include "BmpRunLength.h"
+#include "bmp/BmpRunLength.h"
 
-#include "BmpHeader.h"
+#include "bmp/BmpHeader.h"
 #include "FileData.h"
 #include "LoadFailure.h"
-#include "TextureRows.h"
+#include "common/TextureRows.h"
 
 #include <algorithm>
 #include <vector>

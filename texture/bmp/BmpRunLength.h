@@ -2,7 +2,7 @@
 // end-of-bitmap and delta escapes.
 #pragma once
 
-#include "BmpPalette.h"
+#include "bmp/BmpPalette.h"
 
 class FileData;
 class TextureRows;

@@ -2,7 +2,7 @@
 // follows it when the FourCC is "DX10".
 #pragma once
 
-#include "FieldReader.h"
+#include "common/FieldReader.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "dds/LegacyLayouts.h"
 
-#include "ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "LoadFailure.h"
-#include "RedBlueSwap.h"
+#include "common/RedBlueSwap.h"
 #include "dds/DdsRows.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "dds/PlainLayouts.h"
 
-#include "ByteOrder.h"
-#include "RedBlueSwap.h"
+#include "common/ByteOrder.h"
+#include "common/RedBlueSwap.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "JpegErrorManager.h"
+#include "jpeg/JpegErrorManager.h"
 
 #include "LoadFailure.h"
 

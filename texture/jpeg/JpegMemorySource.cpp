@@ -1,4 +1,4 @@
-#include "JpegMemorySource.h"
+#include "jpeg/JpegMemorySource.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // zero and ok() stays false; callers check ok() before they trust a field.
 #pragma once
 
-#include "ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "FileData.h"
 
 #include <cstdint>

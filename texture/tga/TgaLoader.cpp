@@ -1,14 +1,14 @@
-#include "TgaLoader.h"
+#include "tga/TgaLoader.h"
 
-#include "ByteOrder.h"
-#include "FieldReader.h"
+#include "common/ByteOrder.h"
+#include "common/FieldReader.h"
 #include "FileData.h"
-#include "ImageSize.h"
+#include "common/ImageSize.h"
 #include "LoadFailure.h"
-#include "RedBlueSwap.h"
-#include "SourcePixel.h"
+#include "common/RedBlueSwap.h"
+#include "common/SourcePixel.h"
 #include "Texture.h"
-#include "TextureRows.h"
+#include "common/TextureRows.h"
 
 #include <algorithm>
 #include <cstdint>

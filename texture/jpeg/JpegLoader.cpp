@@ -1,13 +1,13 @@
 // JPEG decoding with libjpeg straight from the file's bytes in memory: our own source manager
 // feeds the library, and our error manager's exit jumps back to load instead of ending the
 // process.
-#include "JpegLoader.h"
+#include "jpeg/JpegLoader.h"
 
 #include "FileData.h"
-#include "ImageSize.h"
+#include "common/ImageSize.h"
 #include "LoadFailure.h"
 #include "Texture.h"
-#include "TextureRows.h"
+#include "common/TextureRows.h"
 #include "jpeg/CmykPixels.h"
 #include "jpeg/JpegErrorManager.h"
 #include "jpeg/JpegMemorySource.h"

@@ -1,15 +1,15 @@
 // PNG decoding with libpng from the file's bytes in memory. The library does the format's
 // work, including widening every bit depth to 8 bits per sample; transparency chunks and
 // gamma are not applied.
-#include "PngLoader.h"
+#include "png/PngLoader.h"
 
 #include "FileData.h"
-#include "ImageSize.h"
+#include "common/ImageSize.h"
 #include "LoadFailure.h"
-#include "PngMemorySource.h"
-#include "SourcePixel.h"
+#include "png/PngMemorySource.h"
+#include "common/SourcePixel.h"
 #include "Texture.h"
-#include "TextureRows.h"
+#include "common/TextureRows.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
-#include "DdsLoader.h"
+#include "dds/DdsLoader.h"
 
 #include "CompressedTexture.h"
-#include "FieldReader.h"
+#include "common/FieldReader.h"
 #include "FileData.h"
-#include "ImageSize.h"
+#include "common/ImageSize.h"
 #include "LoadFailure.h"
 #include "Texture.h"
 #include "blocks/CompressedFormats.h"

@@ -1,7 +1,7 @@
-#include "S3tcBlockDecoder.h"
+#include "blocks/S3tcBlocks.h"
 
-#include "BlockDecoders.h"
-#include "ByteOrder.h"
+#include "blocks/BlockDecoders.h"
+#include "common/ByteOrder.h"
 
 #include <GL/glew.h>
 

@@ -1,10 +1,10 @@
 // BC6H (BPTC float): half-float RGB in fourteen modes, each scattering its end point bits
 // through the block in its own order. Decoded exactly to half floats, then clamped to [0, 1]
 // for 8-bit texels.
-#include "BlockDecoders.h"
+#include "blocks/BlockDecoders.h"
 
-#include "BlockBits.h"
-#include "PartitionTables.h"
+#include "blocks/BlockBits.h"
+#include "blocks/PartitionTables.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "PngMemorySource.h"
+#include "png/PngMemorySource.h"
 
 #include "LoadFailure.h"
 

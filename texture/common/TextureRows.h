@@ -2,7 +2,7 @@
 // one row placement of the BMP, TGA, JPEG and PNG loaders (DDS keeps its stored order).
 #pragma once
 
-#include "SourcePixel.h"
+#include "common/SourcePixel.h"
 #include "Texture.h"
 
 #include <cstddef>

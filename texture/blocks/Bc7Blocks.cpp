@@ -1,9 +1,9 @@
 // BC7 (BPTC UNORM): eight modes that trade subsets, endpoint precision, p-bits and index
 // width; the mode is the position of the lowest set bit of the first byte.
-#include "BlockDecoders.h"
+#include "blocks/BlockDecoders.h"
 
-#include "BlockBits.h"
-#include "PartitionTables.h"
+#include "blocks/BlockBits.h"
+#include "blocks/PartitionTables.h"
 
 #include <cstdint>
 #include <cstring>
