@@ -8,6 +8,8 @@
 
 #include <utility>
 
+using namespace glintvale;
+
 void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Bytes& file)
 {
     FileData data("bench", file.data(), static_cast<int>(file.size()));

@@ -11,7 +11,9 @@
 #include <string>
 #include <utility>
 
+namespace glintvale {
 class TextureLoader;
+}
 
 // A case's file, made on first use and kept: a case a filter leaves out never builds it.
 using MakeFile = const Bytes& (*)();
@@ -27,7 +29,7 @@ const Bytes& madeOnce()
 using Decode = std::function<void(benchmark::State&, const Bytes&)>;
 
 // Decodes the file with the loader once per iteration; a refused file ends the run with an error.
-void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Bytes& file);
+void decodeWithLoader(benchmark::State& state, glintvale::TextureLoader& loader, const Bytes& file);
 
 // stb_image's decode once per iteration, converted to `components` channels (0: as stored).
 void decodeWithStb(benchmark::State& state, const Bytes& file, int components);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int side = 2048;

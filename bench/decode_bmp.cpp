@@ -9,6 +9,8 @@
 #include <cmath>
 #include <initializer_list>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int side = 2048;

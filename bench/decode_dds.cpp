@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int side = 2048;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int side = 2048;

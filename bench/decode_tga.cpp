@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int side = 2048;

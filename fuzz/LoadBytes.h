@@ -15,7 +15,7 @@ int loadBytes(const char* fileName, const std::uint8_t* data, std::size_t size)
     if (size > INT_MAX) {
         return 0;
     }
-    FileData file(fileName, data, static_cast<int>(size));
+    glintvale::FileData file(fileName, data, static_cast<int>(size));
     delete Loader().load(&file);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace glintvale;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     for (std::size_t offset = 0; offset < size; offset += 16) {

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 std::uint32_t readU32BigEndian(const std::uint8_t* bytes)

@@ -17,7 +17,7 @@ txObj_Cube::~txObj_Cube()
 
 void txObj_Cube::Init()
 {
-    texture = createTexture2D("../Resources/Images/4.jpg");
+    texture = glintvale::createTexture2D("../Resources/Images/4.jpg");
 
     collisionSphere.center = { 0.0f, 0.0f, 0.0f };
     collisionSphere.prev = nullptr;

@@ -7,7 +7,7 @@
 
 void txObj_RealGround::Init()
 {
-    texture = createTexture2D("../Resources/Images/1.bmp");
+    texture = glintvale::createTexture2D("../Resources/Images/1.bmp");
 
     const float low = static_cast<float>(-double(extent) * 0.5);
     const float high = static_cast<float>(0.5 * extent);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace glintvale {
+
 namespace {
 
 // Signed RGTC texels span -1..1, and the fixed-function pipeline clamps the negative half to
@@ -119,3 +121,5 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
     }
     return true;
 }
+
+} // namespace glintvale

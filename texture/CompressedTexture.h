@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace glintvale {
+
 class CompressedTexture : public Texture {
 public:
     // Whether the bound context takes blocks of a format as they are.
@@ -24,3 +26,5 @@ public:
     // Asked at each upload; a test can swap it to run the decoding path on any driver.
     FormatSupport contextTakes;
 };
+
+} // namespace glintvale

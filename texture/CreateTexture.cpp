@@ -3,6 +3,8 @@
 #include "LoaderRegistry.h"
 #include "Texture.h"
 
+namespace glintvale {
+
 GLuint createTexture2D(const char* fileName)
 {
     GLuint textureName = 0;
@@ -27,3 +29,5 @@ GLuint createTexture2D(const char* fileName)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return textureName;
 }
+
+} // namespace glintvale

@@ -5,7 +5,11 @@
 
 #include <GL/glew.h>
 
+namespace glintvale {
+
 // Returns the new texture name, or 0 when the file cannot be loaded (lastLoadFailure() says
 // why); the name it generated is then deleted again, which leaves GL_TEXTURE_2D bound to 0.
 // Call it on the thread that owns the OpenGL context.
 GLuint createTexture2D(const char* fileName);
+
+} // namespace glintvale

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+namespace glintvale {
+
 namespace {
 
 // Reads exactly count bytes unless the file ends first; the count read, or -1 on an error.
@@ -122,3 +124,5 @@ FileData* openFileData(const std::string& fileName)
     }
     return refuseLoad("cannot open the file: %s", std::strerror(statError));
 }
+
+} // namespace glintvale

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace glintvale {
+
 class FileData {
 public:
     // Reads the whole file; data stays null and length 0 when it cannot be opened, sized or
@@ -53,3 +55,5 @@ private:
 
 // A new FileData for an existing file, or the first file source's answer; null otherwise.
 FileData* openFileData(const std::string& fileName);
+
+} // namespace glintvale

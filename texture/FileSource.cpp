@@ -1,3 +1,7 @@
 #include "FileSource.h"
 
+namespace glintvale {
+
 std::vector<FileSource*> fileSources;
+
+} // namespace glintvale

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace glintvale {
+
 class FileData;
 
 class FileSource {
@@ -14,3 +16,5 @@ public:
 
 // Consulted in order by openFileData; empty unless the application adds sources.
 extern std::vector<FileSource*> fileSources;
+
+} // namespace glintvale

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace glintvale {
+
 namespace {
 
 // Long enough for any reason the library writes, with a file's or a library's text in it.
@@ -28,3 +30,5 @@ std::nullptr_t refuseLoad(const char* format, ...)
     va_end(arguments);
     return nullptr;
 }
+
+} // namespace glintvale

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace glintvale {
+
 // The reason the last failed load gave; empty after a successful one.
 const char* lastLoadFailure();
 
@@ -14,3 +16,5 @@ void clearLoadFailure();
 // Records the reason for the load in progress and returns null, so that a loader can
 // `return refuseLoad(...)`.
 std::nullptr_t refuseLoad(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace glintvale

@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+namespace glintvale {
+
 std::map<std::string, TextureLoader*> loaderRegistry;
 
 namespace {
@@ -133,3 +135,5 @@ Texture* loadTexture(const char* fileName)
     std::fprintf(stderr, "No loader for %s !!!\n", fileName);
     return nullptr;
 }
+
+} // namespace glintvale

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+namespace glintvale {
+
 class Texture;
 class TextureLoader;
 
@@ -28,3 +30,5 @@ void registerStandardLoaders();
 // Decodes a file with the loader for its extension; null (with a message on standard
 // error) when it cannot, and lastLoadFailure() then says why on the calling thread.
 Texture* loadTexture(const char* fileName);
+
+} // namespace glintvale

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+namespace glintvale {
+
 namespace {
 
 int formatForComponents(int components)
@@ -105,3 +107,5 @@ bool Texture::upload(GLenum target, bool mipmaps)
     }
     return true;
 }
+
+} // namespace glintvale

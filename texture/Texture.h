@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace glintvale {
+
 // What a new texture's pixels hold before its loader writes them: black where a loader may
 // leave rows unwritten (a file cut short), nothing where the decoder writes every byte.
 enum class PixelFill { black, none };
@@ -49,3 +51,5 @@ protected:
 // The one way a loader makes a texture: null, with the load's reason set, when the object or
 // its pixels cannot be allocated.
 std::unique_ptr<Texture> makeTexture(int width, int height, int components, PixelFill fill);
+
+} // namespace glintvale

@@ -1,6 +1,8 @@
 // A decoder for one image format, registered by file extension.
 #pragma once
 
+namespace glintvale {
+
 class FileData;
 class Texture;
 
@@ -12,3 +14,5 @@ public:
     // null when the file cannot be decoded. Keeps no state and no pointer into the file.
     virtual Texture* load(FileData* file) = 0;
 };
+
+} // namespace glintvale

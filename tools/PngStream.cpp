@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstring>
 
+using namespace glintvale;
+
 namespace {
 
 struct Destination {

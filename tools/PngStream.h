@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string>
 
+namespace glintvale {
 class Texture;
+}
 
 // Empty when the whole PNG went to the stream; otherwise why not, a failed write with the
 // system's reason ("No space left on device").
-std::string writePngToStream(const Texture& texture, bool topRowFirst, std::FILE* stream);
+std::string writePngToStream(const glintvale::Texture& texture, bool topRowFirst, std::FILE* stream);

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int failure = 1;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 // ---- Hand-worked blocks

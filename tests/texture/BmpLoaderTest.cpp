@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr auto decode = loadBytes<BmpLoader>;

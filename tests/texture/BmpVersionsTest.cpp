@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr auto decode = loadBytes<BmpLoader>;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int rgbDxt1 = GL_COMPRESSED_RGB_S3TC_DXT1_EXT;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 TEST(CreateTexture2D, UploadsTheImageWithItsChainAndSamplingState)
 {
     ScratchDirectory scratch;

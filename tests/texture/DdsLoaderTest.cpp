@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr auto decode = loadBytes<DdsLoader>;

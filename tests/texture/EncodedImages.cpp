@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace glintvale;
+
 Bytes noiseBytes(std::size_t count, unsigned seed)
 {
     Bytes bytes(count);

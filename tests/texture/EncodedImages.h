@@ -18,5 +18,5 @@ Bytes gradientSamples(int width, int height, int components);
 
 // The loaders run on a copy of the file that ends right before an inaccessible page: a read
 // past the data crashes the test.
-std::unique_ptr<Texture> loadJpeg(const Bytes& file);
-std::unique_ptr<Texture> loadPng(const Bytes& file);
+std::unique_ptr<glintvale::Texture> loadJpeg(const Bytes& file);
+std::unique_ptr<glintvale::Texture> loadPng(const Bytes& file);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+using namespace glintvale;
+
 namespace {
 
 void writeFile(const std::string& path, const std::string& contents)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <random>
 
+using namespace glintvale;
+
 namespace {
 
 // Writes fields into a 16-byte block lowest bit first; what is not written stays noise.

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+using namespace glintvale;
+
 namespace {
 
 Bytes withByte(Bytes bytes, std::size_t offset, unsigned char value)

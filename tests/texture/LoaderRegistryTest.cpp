@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 // Answers every file with a 1x1 texture and remembers the names it was given.

@@ -14,11 +14,11 @@
 
 // The Loader's texture for the bytes as a whole file, or null when it refuses them.
 template <class Loader>
-std::unique_ptr<Texture> loadBytes(const Bytes& bytes)
+std::unique_ptr<glintvale::Texture> loadBytes(const Bytes& bytes)
 {
-    FileData file("test", bytes.data(), static_cast<int>(bytes.size()));
+    glintvale::FileData file("test", bytes.data(), static_cast<int>(bytes.size()));
     Loader loader;
-    return std::unique_ptr<Texture>(loader.load(&file));
+    return std::unique_ptr<glintvale::Texture>(loader.load(&file));
 }
 
 inline Bytes firstBytes(const Bytes& bytes, std::size_t count)
@@ -40,7 +40,7 @@ void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices, Check
 {
     for (const Slice& slice : slices) {
         SCOPED_TRACE(slice.name);
-        const std::unique_ptr<Texture> texture = loadBytes<Loader>(firstBytes(file, slice.length));
+        const std::unique_ptr<glintvale::Texture> texture = loadBytes<Loader>(firstBytes(file, slice.length));
         EXPECT_EQ(texture != nullptr, slice.loads);
         if (texture != nullptr) {
             checkTexture(*texture, slice.length);
@@ -51,11 +51,11 @@ void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices, Check
 template <class Loader>
 void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices)
 {
-    expectSlicesLoad<Loader>(file, slices, [](const Texture&, std::size_t) {});
+    expectSlicesLoad<Loader>(file, slices, [](const glintvale::Texture&, std::size_t) {});
 }
 
 // The bytes of texture row `row` (row 0 is the bottom of the picture).
-inline Bytes textureRow(const Texture& texture, int row)
+inline Bytes textureRow(const glintvale::Texture& texture, int row)
 {
     const std::size_t stride = static_cast<std::size_t>(texture.width) * texture.components;
     const unsigned char* start = texture.pixels + row * stride;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int greyType = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace glintvale;
+
 TEST(RedBlueSwap, EveryCountMatchesTheBytewiseRule)
 {
     for (int pixelBytes : {3, 4}) {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 
+using namespace glintvale;
+
 namespace {
 
 class ApplicationLoader : public TextureLoader {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

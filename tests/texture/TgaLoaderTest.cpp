@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr auto decode = loadBytes<TgaLoader>;

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+using namespace glintvale;
+
 namespace {
 
 constexpr int threadCount = 4;

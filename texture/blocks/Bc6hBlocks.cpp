@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace glintvale {
+
 namespace {
 
 // End point components: end point e (0-3) and channel c as 3 x e + c.
@@ -223,3 +225,5 @@ void decodeBc6hBlock(const unsigned char* block, bool isSigned, unsigned char* r
         out[3] = 255;
     }
 }
+
+} // namespace glintvale

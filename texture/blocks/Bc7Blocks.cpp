@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace glintvale {
+
 namespace {
 
 struct Bc7Mode {
@@ -165,3 +167,5 @@ void decodeBc7Block(const unsigned char* block, unsigned char* rgba)
         }
     }
 }
+
+} // namespace glintvale

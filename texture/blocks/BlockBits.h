@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstdint>
 
+namespace glintvale {
+
 class BlockBits {
 public:
     explicit BlockBits(const unsigned char* block) : low(readU64(block)), high(readU64(block + 8)) {}
@@ -51,3 +53,5 @@ private:
     std::uint64_t high;
     int position = 0;
 };
+
+} // namespace glintvale

@@ -3,6 +3,8 @@
 // and every byte pattern decodes to something.
 #pragma once
 
+namespace glintvale {
+
 // One 4x4 block to 16 RGBA texels (64 bytes), rows in the order the block stores them.
 // Signed BC4/BC5 map -1..1 linearly onto 0..255 (-1 is 0, 0 is 128, 1 is 255), rounded once;
 // unsigned ones truncate interpolated values as the S3TC alpha block does. BC6H rounds its
@@ -16,3 +18,5 @@ void decodeBc7Block(const unsigned char* block, unsigned char* rgba);
 // One 8-byte channel block (BC4, either half of BC5, the DXT5 alpha block: all three share
 // the layout) into byte `channel` of 16 RGBA texels, leaving the other bytes as they are.
 void decodeRgtcChannel(const unsigned char* block, bool isSigned, unsigned char* rgba, int channel);
+
+} // namespace glintvale

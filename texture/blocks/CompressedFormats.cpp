@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+namespace glintvale {
+
 namespace {
 
 constexpr CompressedFormat formats[] = {
@@ -52,3 +54,5 @@ bool contextTakesCompressedFormat(int glFormat)
     }
     return false;
 }
+
+} // namespace glintvale

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace glintvale {
+
 enum class BlockFamily { bc1, bc2, bc3, bc4, bc5, bc6h, bc7 };
 
 struct CompressedFormat {
@@ -24,3 +26,5 @@ std::size_t blockBytes(BlockFamily family);
 // Whether the current context has the extension that takes blocks of this format unchanged.
 // Needs glewInit to have run; false for an unknown format.
 bool contextTakesCompressedFormat(int glFormat);
+
+} // namespace glintvale

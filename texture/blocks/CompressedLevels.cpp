@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+namespace glintvale {
+
 namespace {
 
 void decodeBlock(const CompressedFormat& format, const unsigned char* block, unsigned char* rgba)
@@ -74,3 +76,5 @@ Texture* decodeTopLevel(const CompressedTexture& texture)
     decodeCompressedLevel(*format, texture.width, texture.height, texture.pixels, decoded->pixels, components);
     return decoded.release();
 }
+
+} // namespace glintvale

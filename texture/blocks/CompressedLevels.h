@@ -4,6 +4,8 @@
 
 #include "CompressedFormats.h"
 
+namespace glintvale {
+
 class CompressedTexture;
 class Texture;
 
@@ -16,3 +18,5 @@ void decodeCompressedLevel(const CompressedFormat& format, int width, int height
 // The top level as a plain texture of format's decodedComponents, with the same row order.
 // Null when the format is unknown, the buffer lacks the top level or the allocation fails.
 Texture* decodeTopLevel(const CompressedTexture& texture);
+
+} // namespace glintvale

@@ -1,5 +1,7 @@
 #include "blocks/PartitionTables.h"
 
+namespace glintvale {
+
 // Each row is one block's texels, row-major, the digit naming the texel's subset.
 const char twoSubsetPartitions[64][17] = {
     "0011001100110011", "0001000100010001", "0111011101110111", "0001001100110111",
@@ -59,3 +61,5 @@ const unsigned char threeSubsetThirdAnchors[64] = {
     15,  3, 15, 10, 10,  8,  9, 10,  6, 15,  8, 15,  3,  6,  6,  8,
     15,  3, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  3, 15, 15,  8,
 };
+
+} // namespace glintvale

@@ -3,6 +3,8 @@
 // each subset's anchor texel stores its index with one bit fewer.
 #pragma once
 
+namespace glintvale {
+
 extern const char twoSubsetPartitions[64][17];
 extern const char threeSubsetPartitions[64][17];
 
@@ -25,3 +27,5 @@ inline int interpolate(int first, int second, int weight)
 {
     return (first * (64 - weight) + second * weight + 32) >> 6;
 }
+
+} // namespace glintvale

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 namespace {
 
 // The eight values a channel block's codes select, as 8-bit output. Interpolated values are
@@ -96,3 +98,5 @@ void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rg
         rgba[4 * texel + 3] = 255;
     }
 }
+
+} // namespace glintvale

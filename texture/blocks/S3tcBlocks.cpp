@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace glintvale {
+
 namespace {
 
 using Colour = unsigned char[4];
@@ -86,3 +88,5 @@ void decodeS3tcBlock(int format, const unsigned char* block, unsigned char* rgba
         decodeRgtcChannel(block, false, rgba, 3);
     }
 }
+
+} // namespace glintvale

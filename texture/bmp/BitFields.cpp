@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace glintvale {
+
 namespace {
 
 constexpr int widestTabledField = 16;
@@ -139,3 +141,5 @@ void BitFieldPixels::decodeRow(const unsigned char* in, unsigned char* out, int 
         }
     }
 }
+
+} // namespace glintvale

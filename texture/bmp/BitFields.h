@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace glintvale {
+
 struct BitMasks {
     std::uint32_t red;
     std::uint32_t green;
@@ -64,3 +66,5 @@ private:
     // Every 16-bit value's red, green, blue and alpha bytes as one word in memory order.
     std::vector<std::uint32_t> wholePixels;
 };
+
+} // namespace glintvale

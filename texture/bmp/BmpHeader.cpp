@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace glintvale {
+
 namespace {
 
 constexpr std::uint16_t bmpSignature = 0x4D42; // "BM"
@@ -215,3 +217,5 @@ bool readBmpHeader(FieldReader& reader, BmpHeader& header)
     header.paletteEntries = paletteEntriesOf(header, fields.coloursUsed, version, reader.offset());
     return true;
 }
+
+} // namespace glintvale

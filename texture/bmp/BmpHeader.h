@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 class FieldReader;
 
 struct BmpHeader {
@@ -35,3 +37,5 @@ struct BmpHeader {
 // Reads and checks both headers and any masks after them, leaving the reader at the palette.
 // False, with the reason recorded, for a file this loader does not read.
 bool readBmpHeader(FieldReader& reader, BmpHeader& header);
+
+} // namespace glintvale

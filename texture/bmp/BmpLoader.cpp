@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace glintvale {
+
 namespace {
 
 // Uncompressed rows are padded to a multiple of 4 bytes.
@@ -102,3 +104,5 @@ Texture* BmpLoader::load(FileData* file)
     decodeUncompressed(data, header, palette, TextureRows(*texture, header.topDown));
     return texture.release();
 }
+
+} // namespace glintvale

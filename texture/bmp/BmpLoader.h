@@ -4,7 +4,11 @@
 
 #include "TextureLoader.h"
 
+namespace glintvale {
+
 class BmpLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };
+
+} // namespace glintvale

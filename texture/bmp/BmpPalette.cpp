@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace glintvale {
+
 bool readBmpPalette(FieldReader& reader, const BmpHeader& header, BmpPalette& palette)
 {
     palette.fill(SourcePixel {0, 0, 0, 255});
@@ -46,3 +48,5 @@ void IndexedRows::decodeRow(const unsigned char* in, int bitsPerPixel, unsigned 
     const unsigned index = (in[last * bitsPerPixel / 8] >> shift) & ((1u << bitsPerPixel) - 1);
     std::memcpy(out + 3 * last, &wholePixels[index], 3);
 }
+
+} // namespace glintvale

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace glintvale {
+
 class FieldReader;
 struct BmpHeader;
 
@@ -27,3 +29,5 @@ private:
     // store per pixel, the next pixel's store overwriting the alpha byte.
     std::array<std::uint32_t, 256> wholePixels;
 };
+
+} // namespace glintvale

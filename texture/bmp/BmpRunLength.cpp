@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace glintvale {
+
 // The column and row counters stop at the image's edge; once the last row is stored the
 // decode is done, so a stream of surplus markers costs nothing.
 bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalette& palette, const TextureRows& rows)
@@ -93,3 +95,5 @@ bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalett
         }
     }
 }
+
+} // namespace glintvale

@@ -4,6 +4,8 @@
 
 #include "bmp/BmpPalette.h"
 
+namespace glintvale {
+
 class FileData;
 class TextureRows;
 struct BmpHeader;
@@ -12,3 +14,5 @@ struct BmpHeader;
 // escape reaches keep what the texture held. False, with the reason recorded, when the data
 // ends before the end-of-bitmap escape or the last row.
 bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalette& palette, const TextureRows& rows);
+
+} // namespace glintvale

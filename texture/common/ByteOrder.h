@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 inline std::uint16_t readU16(const unsigned char* bytes)
 {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -14,3 +16,5 @@ inline std::uint32_t readU32(const unsigned char* bytes)
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8)
         | (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
+
+} // namespace glintvale

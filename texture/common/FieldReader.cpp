@@ -2,6 +2,8 @@
 
 #include "LoadFailure.h"
 
+namespace glintvale {
+
 // Only the first short read is the reason: later ones follow from it.
 void FieldReader::refuseShortPart()
 {
@@ -13,3 +15,5 @@ void FieldReader::refuseShortPart()
     refuseLoad("the %s ends at byte %lld of %lld", partName, static_cast<long long>(held),
         static_cast<long long>(partSize));
 }
+
+} // namespace glintvale

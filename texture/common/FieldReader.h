@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 class FieldReader {
 public:
     explicit FieldReader(const FileData& file, std::int64_t offset = 0)
@@ -79,3 +81,5 @@ private:
     std::int64_t partSize = 0;
     bool failed = false;
 };
+
+} // namespace glintvale

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace glintvale {
+
 constexpr std::int64_t maxImageDimension = 16384;
 
 inline bool isAcceptedImageSize(std::int64_t width, std::int64_t height)
@@ -38,3 +40,5 @@ inline std::size_t imageByteCount(std::int64_t width, std::int64_t height, std::
     }
     return static_cast<std::size_t>(width * height * components);
 }
+
+} // namespace glintvale

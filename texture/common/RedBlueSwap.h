@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace glintvale {
+
 namespace redblue {
 
 using Block = unsigned char __attribute__((vector_size(16)));
@@ -133,3 +135,5 @@ inline void swapRedAndBlue(const unsigned char* in, unsigned char* out, int coun
         redblue::swapFourBytePixels(in, out, static_cast<std::size_t>(count));
     }
 }
+
+} // namespace glintvale

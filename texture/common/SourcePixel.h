@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace glintvale {
+
 struct SourcePixel {
     std::uint8_t red;
     std::uint8_t green;
@@ -49,3 +51,5 @@ void storePixels(unsigned char* out, int count, int components, PixelAt pixelAt)
         storePixel(out, pixelAt(count - 1), 3);
     }
 }
+
+} // namespace glintvale

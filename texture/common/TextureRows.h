@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace glintvale {
+
 class TextureRows {
 public:
     // firstStoredIsTop: the file stores the top row of the picture first.
@@ -39,3 +41,5 @@ private:
     std::size_t rowBytes;
     bool firstStoredIsTop;
 };
+
+} // namespace glintvale

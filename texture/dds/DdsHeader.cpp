@@ -2,6 +2,8 @@
 
 #include "LoadFailure.h"
 
+namespace glintvale {
+
 namespace dds {
 
 namespace {
@@ -51,3 +53,5 @@ bool readExtension(FieldReader& reader, Extension& extension)
 }
 
 } // namespace dds
+
+} // namespace glintvale

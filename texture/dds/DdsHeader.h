@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 namespace dds {
 
 // Magic and the 124-byte header; the image data (or the DX10 extension) starts here.
@@ -58,3 +60,5 @@ bool readHeader(FieldReader& reader, Header& header);
 bool readExtension(FieldReader& reader, Extension& extension);
 
 } // namespace dds
+
+} // namespace glintvale

@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+namespace glintvale {
+
 namespace {
 
 using dds::Header;
@@ -215,3 +217,5 @@ Texture* DdsLoader::load(FileData* file)
     }
     return dds::loadMaskedPixels(*file, header);
 }
+
+} // namespace glintvale

@@ -3,7 +3,11 @@
 
 #include "TextureLoader.h"
 
+namespace glintvale {
+
 class DdsLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };
+
+} // namespace glintvale

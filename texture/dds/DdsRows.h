@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace glintvale {
+
 namespace dds {
 
 struct RowLayout {
@@ -50,3 +52,5 @@ void readRows(const FileData& file, const RowLayout& layout, Texture& texture, D
 }
 
 } // namespace dds
+
+} // namespace glintvale

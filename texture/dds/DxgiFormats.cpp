@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace glintvale {
+
 namespace dds {
 
 namespace {
@@ -74,3 +76,5 @@ int dxgiBlockFormat(std::uint32_t number)
 }
 
 } // namespace dds
+
+} // namespace glintvale

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 namespace dds {
 
 // "R8G8B8A8_UNORM" for 28; null for a number DXGI does not name.
@@ -14,3 +16,5 @@ const char* dxgiFormatName(std::uint32_t number);
 int dxgiBlockFormat(std::uint32_t number);
 
 } // namespace dds
+
+} // namespace glintvale

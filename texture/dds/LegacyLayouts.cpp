@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace glintvale {
+
 namespace dds {
 
 namespace {
@@ -177,3 +179,5 @@ Texture* loadPalettePixels(const FileData& file, const Header& header)
 }
 
 } // namespace dds
+
+} // namespace glintvale

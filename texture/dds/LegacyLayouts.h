@@ -6,6 +6,8 @@
 #include "Texture.h"
 #include "dds/DdsHeader.h"
 
+namespace glintvale {
+
 namespace dds {
 
 // The top level of a picture whose pixel format gives a bit count and channel masks.
@@ -16,3 +18,5 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header);
 Texture* loadPalettePixels(const FileData& file, const Header& header);
 
 } // namespace dds
+
+} // namespace glintvale

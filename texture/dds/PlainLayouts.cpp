@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace glintvale {
+
 namespace dds {
 
 namespace {
@@ -223,3 +225,5 @@ const PlainLayout* plainLayout(std::uint32_t dxgiFormat)
 }
 
 } // namespace dds
+
+} // namespace glintvale

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace glintvale {
+
 namespace dds {
 
 struct PlainLayout {
@@ -19,3 +21,5 @@ struct PlainLayout {
 const PlainLayout* plainLayout(std::uint32_t dxgiFormat);
 
 } // namespace dds
+
+} // namespace glintvale

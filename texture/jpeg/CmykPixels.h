@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace glintvale {
+
 // a x b / 255, rounded, in the integer steps Pillow takes, so that the results match its
 // conversion exactly.
 inline std::uint8_t scaleBy255(unsigned a, unsigned b)
@@ -24,3 +26,5 @@ inline void invertedCmykToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb, std::
         }
     }
 }
+
+} // namespace glintvale

@@ -6,6 +6,8 @@
 
 #include <jerror.h>
 
+namespace glintvale {
+
 static_assert(std::is_standard_layout<JpegErrorManager>::value, "the library reaches the manager through its first member");
 
 void JpegErrorManager::install(j_decompress_ptr decompressor)
@@ -53,3 +55,5 @@ void JpegErrorManager::noteMessage(j_common_ptr info, int level)
     }
     manager->libraryMessage(info, level);
 }
+
+} // namespace glintvale

@@ -8,6 +8,8 @@
 
 #include <jpeglib.h>
 
+namespace glintvale {
+
 class JpegErrorManager {
 public:
     // Becomes the decompressor's error manager; call before jpeg_create_decompress, and
@@ -37,3 +39,5 @@ private:
     bool scanEnded = false;
     unsigned long long blocksWithoutData = 0;
 };
+
+} // namespace glintvale

@@ -19,6 +19,8 @@
 
 #include <jpeglib.h>
 
+namespace glintvale {
+
 namespace {
 
 // Real progressive files have a few dozen scans at most; every scan visits every block, so
@@ -218,3 +220,5 @@ Texture* JpegLoader::load(FileData* file)
     jpeg_destroy_decompress(&decompressor);
     return texture;
 }
+
+} // namespace glintvale

@@ -6,6 +6,8 @@
 
 #include <jerror.h>
 
+namespace glintvale {
+
 static_assert(std::is_standard_layout<JpegMemorySource>::value, "the library reaches the source through its first member");
 
 void JpegMemorySource::install(j_decompress_ptr decompressor, const unsigned char* data, std::size_t size)
@@ -50,3 +52,5 @@ void JpegMemorySource::skipWithinData(j_decompress_ptr info, long count)
     source->next_input_byte += step;
     source->bytes_in_buffer -= step;
 }
+
+} // namespace glintvale

@@ -6,6 +6,8 @@
 
 #include <jpeglib.h>
 
+namespace glintvale {
+
 class JpegMemorySource {
 public:
     // Becomes the decompressor's source; the data must outlive the decode.
@@ -25,3 +27,5 @@ private:
     jpeg_source_mgr library {};
     bool dataEnded = false;
 };
+
+} // namespace glintvale

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace glintvale {
+
 namespace {
 
 constexpr std::size_t signatureSize = 8;
@@ -197,3 +199,5 @@ Texture* PngLoader::load(FileData* file)
     png_destroy_read_struct(&png, &info, &endInfo);
     return texture;
 }
+
+} // namespace glintvale

@@ -3,7 +3,11 @@
 
 #include "TextureLoader.h"
 
+namespace glintvale {
+
 class PngLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };
+
+} // namespace glintvale

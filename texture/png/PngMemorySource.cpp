@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace glintvale {
+
 void readPngFromMemory(png_structp png, png_bytep destination, png_size_t count)
 {
     PngMemorySource* source = static_cast<PngMemorySource*>(png_get_io_ptr(png));
@@ -16,3 +18,5 @@ void readPngFromMemory(png_structp png, png_bytep destination, png_size_t count)
     source->remaining -= count;
     source->consumed += count;
 }
+
+} // namespace glintvale

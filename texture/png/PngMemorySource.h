@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+namespace glintvale {
+
 struct PngMemorySource {
     const unsigned char* next;
     std::size_t remaining;
@@ -15,3 +17,5 @@ struct PngMemorySource {
 };
 
 void readPngFromMemory(png_structp png, png_bytep destination, png_size_t count);
+
+} // namespace glintvale

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace glintvale {
+
 namespace {
 
 constexpr std::int64_t headerSize = 18;
@@ -353,3 +355,5 @@ Texture* TgaLoader::load(FileData* file)
                                     : decodeUncompressed(reader, format, rows);
     return complete ? texture.release() : nullptr;
 }
+
+} // namespace glintvale

@@ -3,7 +3,11 @@
 
 #include "TextureLoader.h"
 
+namespace glintvale {
+
 class TgaLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };
+
+} // namespace glintvale

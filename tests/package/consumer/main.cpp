@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     int status = 0;
     for (int i = 1; i < argc; ++i) {
-        const std::unique_ptr<Texture> texture(loadTexture(argv[i]));
+        const std::unique_ptr<glintvale::Texture> texture(glintvale::loadTexture(argv[i]));
         if (!texture) {
             std::printf("%s: not loaded\n", argv[i]);
             status = 1;
