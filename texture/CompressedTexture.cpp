@@ -1,7 +1,10 @@
 #include "CompressedTexture.h"
 
-#include "blocks/CompressedFormats.h"
-#include "blocks/CompressedLevels.h"
+#include "CompressedFormats.h"
+#include "LoadFailure.h"
+#include "blocks/BlockLevels.h"
+
+#include <GL/glew.h>
 
 #include <cstdlib>
 #include <vector>
@@ -10,11 +13,31 @@ namespace glintvale {
 
 namespace {
 
+// Whether the current context has the extension that takes blocks of this format unchanged.
+bool contextTakesCompressedFormat(int glFormat)
+{
+    const CompressedFormat* format = findCompressedFormat(glFormat);
+    if (format == nullptr) {
+        return false;
+    }
+    switch (format->blocks.family) {
+    case BlockFamily::bc1:
+    case BlockFamily::bc2:
+    case BlockFamily::bc3: return GLEW_EXT_texture_compression_s3tc;
+    case BlockFamily::bc4:
+    case BlockFamily::bc5: return GLEW_ARB_texture_compression_rgtc || GLEW_EXT_texture_compression_rgtc;
+    case BlockFamily::bc6h:
+    case BlockFamily::bc7: return GLEW_ARB_texture_compression_bptc;
+    }
+    return false;
+}
+
 // Signed RGTC texels span -1..1, and the fixed-function pipeline clamps the negative half to
 // black; decoded, they show the whole range as peers do, on every driver alike.
-bool sendsBlocks(const CompressedFormat& format, CompressedTexture::FormatSupport contextTakes)
+bool sendsBlocks(const CompressedFormat& format, bool (*contextTakes)(int format))
 {
-    const bool signedRgtc = format.isSigned && (format.family == BlockFamily::bc4 || format.family == BlockFamily::bc5);
+    const BlockFamily family = format.blocks.family;
+    const bool signedRgtc = format.blocks.isSigned && (family == BlockFamily::bc4 || family == BlockFamily::bc5);
     return !signedRgtc && contextTakes(format.glFormat);
 }
 
@@ -22,7 +45,7 @@ bool sendsBlocks(const CompressedFormat& format, CompressedTexture::FormatSuppor
 // own beyond its channels, so red-only BC4 keeps red alone instead of the grey peers show.
 void matchDriverChannels(const CompressedFormat& format, unsigned char* rgba, std::size_t texels)
 {
-    if (format.family != BlockFamily::bc4) {
+    if (format.blocks.family != BlockFamily::bc4) {
         return;
     }
     for (std::size_t i = 0; i < texels; ++i, rgba += 4) {
@@ -56,11 +79,32 @@ CompressedTexture::CompressedTexture(int width, int height, int components, int 
 
 std::size_t CompressedTexture::levelSize(int format, int levelWidth, int levelHeight)
 {
+    // A format of no known family is sized as 16-byte blocks, the size of most.
     const CompressedFormat* known = findCompressedFormat(format);
-    const std::size_t blockSize = known != nullptr ? blockBytes(known->family) : 16;
-    const std::size_t blocksAcross = (static_cast<std::size_t>(levelWidth < 1 ? 1 : levelWidth) + 3) / 4;
-    const std::size_t blocksDown = (static_cast<std::size_t>(levelHeight < 1 ? 1 : levelHeight) + 3) / 4;
-    return blocksAcross * blocksDown * blockSize;
+    return levelBytes(known != nullptr ? known->blocks.family : BlockFamily::bc2, levelWidth, levelHeight);
+}
+
+const char* CompressedTexture::formatName() const
+{
+    const CompressedFormat* known = findCompressedFormat(format);
+    return known != nullptr ? known->name : nullptr;
+}
+
+std::unique_ptr<Texture> CompressedTexture::decodeTopLevel() const
+{
+    const CompressedFormat* known = findCompressedFormat(format);
+    if (known == nullptr) {
+        return refuseLoad("the compressed format 0x%X cannot be decoded", static_cast<unsigned>(format));
+    }
+    if (pixels == nullptr || dataSize < 0 || static_cast<std::size_t>(dataSize) < levelSize(format, width, height)) {
+        return refuseLoad("the blocks of the top level are missing");
+    }
+    std::unique_ptr<Texture> decoded = makeTexture(width, height, known->decodedComponents, PixelFill::none);
+    if (decoded) {
+        decoded->rowZeroIsTop = rowZeroIsTop;
+        decodeBlockLevel(known->blocks, width, height, pixels, decoded->pixels, known->decodedComponents);
+    }
+    return decoded;
 }
 
 bool CompressedTexture::upload(GLenum target, bool mipmaps)
@@ -95,7 +139,7 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
         if (decode) {
             const std::size_t count = static_cast<std::size_t>(levelWidth) * levelHeight;
             texels.resize(count * 4);
-            decodeCompressedLevel(*known, levelWidth, levelHeight, pixels + offset, texels.data(), 4);
+            decodeBlockLevel(known->blocks, levelWidth, levelHeight, pixels + offset, texels.data(), 4);
             matchDriverChannels(*known, texels.data(), count);
             glTexImage2D(target, sent, decodedInternalFormat(*known), levelWidth, levelHeight, 0, GL_RGBA,
                 GL_UNSIGNED_BYTE, texels.data());

@@ -5,14 +5,12 @@
 #include "Texture.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace glintvale {
 
 class CompressedTexture : public Texture {
 public:
-    // Whether the bound context takes blocks of a format as they are.
-    using FormatSupport = bool (*)(int format);
-
     // Allocates dataSize zero-filled bytes; pixels stays null when that fails.
     CompressedTexture(int width, int height, int components, int format, int levels, int dataSize);
 
@@ -22,8 +20,21 @@ public:
     // Bytes of one level of the given size: 4x4 blocks of 8 bytes (DXT1, BC4) or 16 bytes.
     static std::size_t levelSize(int format, int levelWidth, int levelHeight);
 
+    // The format as tools print it ("DXT5", "BC7"); null for a format the library cannot decode.
+    const char* formatName() const;
+
+    // The top level as plain texels, as peers show the format (1, 3 or 4 components), in the
+    // same row order. Null when the format is unknown, the buffer lacks the top level or the
+    // allocation fails (lastLoadFailure() then says which).
+    std::unique_ptr<Texture> decodeTopLevel() const;
+
     int dataSize = 0;
-    // Asked at each upload; a test can swap it to run the decoding path on any driver.
+
+private:
+    friend struct CompressedTextureTestAccess;
+
+    // Whether the bound context takes blocks of a format as they are; asked at each upload.
+    using FormatSupport = bool (*)(int format);
     FormatSupport contextTakes;
 };
 

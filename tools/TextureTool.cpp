@@ -5,8 +5,6 @@
 #include "CompressedTexture.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
-#include "blocks/CompressedFormats.h"
-#include "blocks/CompressedLevels.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -42,10 +40,10 @@ void printUsage()
         stderr);
 }
 
-const char* compressedFormatName(int format)
+const char* compressedFormatName(const CompressedTexture& texture)
 {
-    const CompressedFormat* known = findCompressedFormat(format);
-    return known != nullptr ? known->name : "unknown";
+    const char* name = texture.formatName();
+    return name != nullptr ? name : "unknown";
 }
 
 bool hasExtension(const char* fileName, const char* extension)
@@ -66,8 +64,8 @@ int info(int count, char** names)
         }
         std::printf("%s: %dx%d, %d components", names[i], texture->width, texture->height, texture->components);
         if (texture->compressed) {
-            std::printf(", %s (0x%04X), %d levels", compressedFormatName(texture->format), texture->format,
-                texture->levels);
+            const auto& compressed = static_cast<const CompressedTexture&>(*texture);
+            std::printf(", %s (0x%04X), %d levels", compressedFormatName(compressed), texture->format, texture->levels);
         }
         if (!texture->fileLayout.empty()) {
             std::printf(", %s", texture->fileLayout.c_str());
@@ -119,9 +117,9 @@ int convert(const char* in, const char* out)
         return failure;
     }
     if (texture->compressed) {
-        texture.reset(decodeTopLevel(static_cast<const CompressedTexture&>(*texture)));
+        texture = static_cast<const CompressedTexture&>(*texture).decodeTopLevel();
         if (!texture) {
-            std::fprintf(stderr, "glintvale-texture: %s: out of memory decoding the compressed image\n", in);
+            std::fprintf(stderr, "glintvale-texture: %s cannot be decoded: %s\n", in, lastLoadFailure());
             return failure;
         }
     }

@@ -8,7 +8,7 @@
 //
 // The blocks are Mesa's own encoding of a picture with ramps, edges and noise, so every
 // decoder sees the modes a real encoder picks.
-#include "blocks/CompressedLevels.h"
+#include "CompressedFormats.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -79,7 +79,7 @@ Bytes compressWithMesa(const Case& test, GLuint texture)
 // Our decoding of a whole level, through the walker every upload and the image tool use.
 void decodeOurs(const Case& test, const Bytes& blocks, Bytes& rgba)
 {
-    decodeCompressedLevel(*findCompressedFormat(static_cast<int>(test.format)), side, side, blocks.data(),
+    decodeBlockLevel(findCompressedFormat(static_cast<int>(test.format))->blocks, side, side, blocks.data(),
         rgba.data(), 4);
 }
 

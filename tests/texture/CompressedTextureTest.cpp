@@ -9,7 +9,8 @@
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "DdsLoader.h"
-#include "blocks/CompressedLevels.h"
+#include "CompressedFormats.h"
+#include "CompressedTextureTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ constexpr int dxt5 = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 Bytes decodedLevel(int format, int width, int height, const unsigned char* blocks)
 {
     Bytes rgba(static_cast<std::size_t>(width * height * 4));
-    decodeCompressedLevel(*findCompressedFormat(format), width, height, blocks, rgba.data(), 4);
+    decodeBlockLevel(findCompressedFormat(format)->blocks, width, height, blocks, rgba.data(), 4);
     return rgba;
 }
 
@@ -79,11 +80,6 @@ std::unique_ptr<CompressedTexture> filledTexture(int width, int height, int form
     const Bytes bytes = counting(static_cast<std::size_t>(dataSize));
     std::copy(bytes.begin(), bytes.end(), texture->pixels);
     return texture;
-}
-
-bool refuseEveryFormat(int)
-{
-    return false;
 }
 
 class CompressedUpload : public testing::Test {
@@ -155,7 +151,7 @@ TEST(CompressedTexture, TopLevelDecodesToAPlainTextureInStoredRowOrder)
         CompressedTexture texture(3, 6, 3, test.format, 2, 24);
         const Bytes blocks = join({redBlock, blackBlock, Bytes(8, 0)});
         std::copy(blocks.begin(), blocks.end(), texture.pixels);
-        const std::unique_ptr<Texture> decoded(decodeTopLevel(texture));
+        const std::unique_ptr<Texture> decoded(texture.decodeTopLevel());
         ASSERT_NE(decoded, nullptr);
         EXPECT_FALSE(decoded->compressed);
         EXPECT_EQ(decoded->components, test.components);
@@ -172,12 +168,13 @@ TEST(CompressedTexture, TopLevelDecodesToAPlainTextureInStoredRowOrder)
     }
 
     const CompressedTexture dxt5Image(8, 4, 4, dxt5, 1, 32);
-    const std::unique_ptr<Texture> decoded(decodeTopLevel(dxt5Image));
+    const std::unique_ptr<Texture> decoded(dxt5Image.decodeTopLevel());
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->components, 4);
 
     const CompressedTexture shortOfTheTopLevel(8, 4, 4, dxt5, 1, 31);
-    EXPECT_EQ(decodeTopLevel(shortOfTheTopLevel), nullptr);
+    EXPECT_EQ(shortOfTheTopLevel.decodeTopLevel(), nullptr);
+    EXPECT_STREQ(lastLoadFailure(), "the blocks of the top level are missing");
 }
 
 TEST_F(CompressedUpload, EveryLevelIsSentFromItsOffset)
@@ -297,7 +294,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
             GLuint fallback = 0;
             glGenTextures(1, &fallback);
             glBindTexture(GL_TEXTURE_2D, fallback);
-            static_cast<CompressedTexture&>(*texture).contextTakes = refuseEveryFormat;
+            CompressedTextureTestAccess::refuseEveryFormat(static_cast<CompressedTexture&>(*texture));
             texture->upload(GL_TEXTURE_2D, true);
             EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
             for (int level = 0; level < size.levels; ++level) {
@@ -460,7 +457,7 @@ struct MesaComparison {
                 static_cast<GLsizei>(bytes), chain.data() + offset);
             const std::vector<float> theirs = readFloatLevel(level);
             Bytes ours(static_cast<std::size_t>(w * h * 4));
-            decodeCompressedLevel(*findCompressedFormat(family.format), w, h, chain.data() + offset, ours.data(), 4);
+            decodeBlockLevel(findCompressedFormat(family.format)->blocks, w, h, chain.data() + offset, ours.data(), 4);
             for (std::size_t i = 0; i < ours.size(); ++i) {
                 if (channelCompared(family.format, static_cast<int>(i % 4))) {
                     const float difference = std::abs(ours[i] - expectedByte(family, theirs[i]));
@@ -545,7 +542,7 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
                 GLuint fallback = 0;
                 glGenTextures(1, &fallback);
                 glBindTexture(GL_TEXTURE_2D, fallback);
-                compressed.contextTakes = refuseEveryFormat;
+                CompressedTextureTestAccess::refuseEveryFormat(compressed);
                 compressed.upload(GL_TEXTURE_2D, true);
                 EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
                 EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);

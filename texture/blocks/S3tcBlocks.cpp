@@ -1,9 +1,6 @@
-#include "blocks/S3tcBlocks.h"
-
 #include "blocks/BlockDecoders.h"
-#include "common/ByteOrder.h"
 
-#include <GL/glew.h>
+#include "common/ByteOrder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,26 +32,23 @@ void mix(const Colour first, int firstWeight, const Colour second, int secondWei
     out[3] = 255;
 }
 
-bool isDxt1(int format)
-{
-    return format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-}
-
-// The 8-byte colour block. Only DXT1 has the three-colour mode (colour 0 <= colour 1), whose
+// The 8-byte colour block. Only BC1 has the three-colour mode (colour 0 <= colour 1), whose
 // fourth code is black, transparent where the format has alpha.
-void decodeColours(const unsigned char* block, int format, unsigned char* rgba)
+enum class ColourModes { bc1Opaque, bc1WithAlpha, fourColoursOnly };
+
+void decodeColours(const unsigned char* block, ColourModes modes, unsigned char* rgba)
 {
     const unsigned value0 = readU16(block);
     const unsigned value1 = readU16(block + 2);
     Colour palette[4];
     fromRgb565(value0, palette[0]);
     fromRgb565(value1, palette[1]);
-    if (!isDxt1(format) || value0 > value1) {
+    if (modes == ColourModes::fourColoursOnly || value0 > value1) {
         mix(palette[0], 2, palette[1], 1, palette[2]);
         mix(palette[0], 1, palette[1], 2, palette[3]);
     } else {
         mix(palette[0], 1, palette[1], 1, palette[2]);
-        const unsigned char alpha = format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? 0 : 255;
+        const unsigned char alpha = modes == ColourModes::bc1WithAlpha ? 0 : 255;
         const Colour black = {0, 0, 0, alpha};
         std::memcpy(palette[3], black, 4);
     }
@@ -74,19 +68,22 @@ void decodeExplicitAlpha(const unsigned char* block, unsigned char* rgba)
 
 } // namespace
 
-void decodeS3tcBlock(int format, const unsigned char* block, unsigned char* rgba)
+void decodeBc1Block(const unsigned char* block, bool hasAlpha, unsigned char* rgba)
 {
-    if (isDxt1(format)) {
-        decodeColours(block, format, rgba);
-        return;
-    }
-    decodeColours(block + 8, format, rgba);
-    if (format == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT) {
-        decodeExplicitAlpha(block, rgba);
-    } else {
-        // DXT5's alpha block is laid out as an unsigned BC4 block.
-        decodeRgtcChannel(block, false, rgba, 3);
-    }
+    decodeColours(block, hasAlpha ? ColourModes::bc1WithAlpha : ColourModes::bc1Opaque, rgba);
+}
+
+void decodeBc2Block(const unsigned char* block, unsigned char* rgba)
+{
+    decodeColours(block + 8, ColourModes::fourColoursOnly, rgba);
+    decodeExplicitAlpha(block, rgba);
+}
+
+void decodeBc3Block(const unsigned char* block, unsigned char* rgba)
+{
+    decodeColours(block + 8, ColourModes::fourColoursOnly, rgba);
+    // The alpha block is laid out as an unsigned BC4 block.
+    decodeRgtcChannel(block, false, rgba, 3);
 }
 
 } // namespace glintvale

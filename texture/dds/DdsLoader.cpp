@@ -6,7 +6,7 @@
 #include "common/ImageSize.h"
 #include "LoadFailure.h"
 #include "Texture.h"
-#include "blocks/CompressedFormats.h"
+#include "CompressedFormats.h"
 #include "dds/DdsHeader.h"
 #include "dds/DdsRows.h"
 #include "dds/DxgiFormats.h"
@@ -83,7 +83,7 @@ Texture* loadCompressed(const FileData& file, const Header& header, int format, 
     std::string label)
 {
     const CompressedFormat& known = *findCompressedFormat(format);
-    const int components = known.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
+    const int components = known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
     const int levels = std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height));
     std::int64_t chainSize = 0;
     for (int level = 0; level < levels; ++level) {
@@ -97,7 +97,7 @@ Texture* loadCompressed(const FileData& file, const Header& header, int format, 
     // make a small file allocate gigabytes.
     const std::int64_t topLevelSize =
         static_cast<std::int64_t>(CompressedTexture::levelSize(format, header.width, header.height));
-    const std::int64_t chainFactor = blockBytes(known.family) == 8 ? 2 : 4;
+    const std::int64_t chainFactor = blockBytes(known.blocks.family) == 8 ? 2 : 4;
     const std::int64_t linearSize = header.pitchOrLinearSize;
     const std::int64_t estimate = linearSize == 0 ? topLevelSize
         : static_cast<std::uint32_t>(header.mipmapCount) <= 1 ? linearSize

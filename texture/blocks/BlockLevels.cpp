@@ -1,24 +1,29 @@
-#include "CompressedLevels.h"
+#include "blocks/BlockLevels.h"
 
 #include "blocks/BlockDecoders.h"
-#include "CompressedTexture.h"
-#include "blocks/S3tcBlocks.h"
-#include "Texture.h"
 
-#include <cstddef>
 #include <cstring>
-#include <memory>
 
 namespace glintvale {
 
-namespace {
+std::size_t blockBytes(BlockFamily family)
+{
+    return family == BlockFamily::bc1 || family == BlockFamily::bc4 ? 8 : 16;
+}
 
-void decodeBlock(const CompressedFormat& format, const unsigned char* block, unsigned char* rgba)
+std::size_t levelBytes(BlockFamily family, int width, int height)
+{
+    const std::size_t blocksAcross = (static_cast<std::size_t>(width < 1 ? 1 : width) + 3) / 4;
+    const std::size_t blocksDown = (static_cast<std::size_t>(height < 1 ? 1 : height) + 3) / 4;
+    return blocksAcross * blocksDown * blockBytes(family);
+}
+
+void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned char* rgba)
 {
     switch (format.family) {
-    case BlockFamily::bc1:
-    case BlockFamily::bc2:
-    case BlockFamily::bc3: decodeS3tcBlock(format.glFormat, block, rgba); break;
+    case BlockFamily::bc1: decodeBc1Block(block, format.hasAlpha, rgba); break;
+    case BlockFamily::bc2: decodeBc2Block(block, rgba); break;
+    case BlockFamily::bc3: decodeBc3Block(block, rgba); break;
     case BlockFamily::bc4: decodeBc4Block(block, format.isSigned, rgba); break;
     case BlockFamily::bc5: decodeBc5Block(block, format.isSigned, rgba); break;
     case BlockFamily::bc6h: decodeBc6hBlock(block, format.isSigned, rgba); break;
@@ -26,9 +31,7 @@ void decodeBlock(const CompressedFormat& format, const unsigned char* block, uns
     }
 }
 
-} // namespace
-
-void decodeCompressedLevel(const CompressedFormat& format, int width, int height, const unsigned char* blocks,
+void decodeBlockLevel(const BlockFormat& format, int width, int height, const unsigned char* blocks,
     unsigned char* out, int components)
 {
     const std::size_t bytesPerBlock = blockBytes(format.family);
@@ -56,25 +59,4 @@ void decodeCompressedLevel(const CompressedFormat& format, int width, int height
         }
     }
 }
-
-Texture* decodeTopLevel(const CompressedTexture& texture)
-{
-    const CompressedFormat* format = findCompressedFormat(texture.format);
-    if (format == nullptr || texture.pixels == nullptr || texture.dataSize < 0) {
-        return nullptr;
-    }
-    const std::size_t topLevelSize = CompressedTexture::levelSize(texture.format, texture.width, texture.height);
-    if (static_cast<std::size_t>(texture.dataSize) < topLevelSize) {
-        return nullptr;
-    }
-    const int components = format->decodedComponents;
-    std::unique_ptr<Texture> decoded = makeTexture(texture.width, texture.height, components, PixelFill::none);
-    if (!decoded) {
-        return nullptr;
-    }
-    decoded->rowZeroIsTop = texture.rowZeroIsTop;
-    decodeCompressedLevel(*format, texture.width, texture.height, texture.pixels, decoded->pixels, components);
-    return decoded.release();
-}
-
 } // namespace glintvale
