@@ -2,6 +2,7 @@
 // mipmap level first.
 #pragma once
 
+#include "Export.h"
 #include "Texture.h"
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 namespace glintvale {
 
-class CompressedTexture : public Texture {
+class GLINTVALE_API CompressedTexture : public Texture {
 public:
     // Allocates dataSize zero-filled bytes; pixels stays null when that fails.
     CompressedTexture(int width, int height, int components, int format, int levels, int dataSize);

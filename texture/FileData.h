@@ -1,11 +1,12 @@
 // A whole file in memory with a read position that never leaves the data.
 #pragma once
 
+#include "Export.h"
 #include <string>
 
 namespace glintvale {
 
-class FileData {
+class GLINTVALE_API FileData {
 public:
     // Reads the whole file; data stays null and length 0 when it cannot be opened, sized or
     // allocated, and length is -1 when the read fails.
@@ -54,6 +55,6 @@ private:
 };
 
 // A new FileData for an existing file, or the first file source's answer; null otherwise.
-FileData* openFileData(const std::string& fileName);
+GLINTVALE_API FileData* openFileData(const std::string& fileName);
 
 } // namespace glintvale

@@ -1,6 +1,7 @@
 // An alternative provider of files, asked when a name does not exist on disk.
 #pragma once
 
+#include "Export.h"
 #include <string>
 #include <vector>
 
@@ -8,13 +9,13 @@ namespace glintvale {
 
 class FileData;
 
-class FileSource {
+class GLINTVALE_API FileSource {
 public:
     virtual ~FileSource() = default;
     virtual FileData* open(const std::string& name) = 0;
 };
 
 // Consulted in order by openFileData; empty unless the application adds sources.
-extern std::vector<FileSource*> fileSources;
+GLINTVALE_API extern std::vector<FileSource*> fileSources;
 
 } // namespace glintvale

@@ -3,12 +3,14 @@
 // own last load whatever other threads decode meanwhile.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 
 namespace glintvale {
 
 // The reason the last failed load gave; empty after a successful one.
-const char* lastLoadFailure();
+GLINTVALE_API const char* lastLoadFailure();
 
 // Forgets the previous reason: every load starts with this.
 void clearLoadFailure();

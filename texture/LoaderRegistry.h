@@ -7,6 +7,7 @@
 // createTexture2D) stays on the thread that owns the OpenGL context.
 #pragma once
 
+#include "Export.h"
 #include "LoadFailure.h"
 
 #include <map>
@@ -17,18 +18,18 @@ namespace glintvale {
 class Texture;
 class TextureLoader;
 
-extern std::map<std::string, TextureLoader*> loaderRegistry;
+GLINTVALE_API extern std::map<std::string, TextureLoader*> loaderRegistry;
 
 // Stores loader under the lower-cased extension (without the dot). False when the
 // extension is 128 characters or longer or already has a loader. Call it before the first
 // load on another thread; the loader's load must itself be safe to run on several threads.
-bool registerLoader(const char* extension, TextureLoader* loader);
+GLINTVALE_API bool registerLoader(const char* extension, TextureLoader* loader);
 
 // Registers the library's own loaders once, whatever thread calls first; later calls do nothing.
-void registerStandardLoaders();
+GLINTVALE_API void registerStandardLoaders();
 
 // Decodes a file with the loader for its extension; null (with a message on standard
 // error) when it cannot, and lastLoadFailure() then says why on the calling thread.
-Texture* loadTexture(const char* fileName);
+GLINTVALE_API Texture* loadTexture(const char* fileName);
 
 } // namespace glintvale

@@ -1,6 +1,7 @@
 #include "Texture.h"
 
 #include "common/ImageSize.h"
+#include "common/SourcePixel.h"
 #include "LoadFailure.h"
 
 #include <GL/glu.h>

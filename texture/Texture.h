@@ -2,20 +2,31 @@
 // Which row of the picture that is depends on the file: rowZeroIsTop says.
 #pragma once
 
-#include "SourcePixel.h"
+#include "Export.h"
 
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace glintvale {
 
+// One decoded pixel as a loader hands it to Texture::putRow: red, green, blue, alpha.
+struct SourcePixel {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    std::uint8_t alpha;
+};
+
+static_assert(sizeof(SourcePixel) == 4, "a source pixel is 32 bits, red byte first");
+
 // What a new texture's pixels hold before its loader writes them: black where a loader may
 // leave rows unwritten (a file cut short), nothing where the decoder writes every byte.
 enum class PixelFill { black, none };
 
-class Texture {
+class GLINTVALE_API Texture {
 public:
     // Allocates width x height x components bytes; pixels stays null when the size is outside
     // what the library accepts or the allocation fails.

@@ -1,12 +1,13 @@
 // A decoder for one image format, registered by file extension.
 #pragma once
 
+#include "Export.h"
 namespace glintvale {
 
 class FileData;
 class Texture;
 
-class TextureLoader {
+class GLINTVALE_API TextureLoader {
 public:
     virtual ~TextureLoader() = default;
 

@@ -2,11 +2,12 @@
 // fields, RLE8 and RLE4.
 #pragma once
 
+#include "Export.h"
 #include "TextureLoader.h"
 
 namespace glintvale {
 
-class BmpLoader : public TextureLoader {
+class GLINTVALE_API BmpLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };

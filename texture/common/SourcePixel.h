@@ -1,20 +1,13 @@
-// One decoded pixel as the loaders hand it to Texture::putRow: red, green, blue, alpha.
+// Stores of decoded pixels into texture rows, one whole pixel at a time where it can.
 #pragma once
+
+#include "Texture.h"
 
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
 namespace glintvale {
-
-struct SourcePixel {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-    std::uint8_t alpha;
-};
-
-static_assert(sizeof(SourcePixel) == 4, "a source pixel is 32 bits, red byte first");
 
 // Writes the bytes of one pixel that a texture of `components` (1, 3 or 4) keeps; one
 // component is the first byte, as Texture::putRow stores it.

@@ -1,11 +1,12 @@
 // DirectDraw Surface files: S3TC blocks as compressed textures, and the common uncompressed layouts.
 #pragma once
 
+#include "Export.h"
 #include "TextureLoader.h"
 
 namespace glintvale {
 
-class DdsLoader : public TextureLoader {
+class GLINTVALE_API DdsLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };

@@ -1,11 +1,12 @@
 // JPEG files through libjpeg, always as 3-component textures.
 #pragma once
 
+#include "Export.h"
 #include "TextureLoader.h"
 
 namespace glintvale {
 
-class JpegLoader : public TextureLoader {
+class GLINTVALE_API JpegLoader : public TextureLoader {
 public:
     Texture* load(FileData* file) override;
 };
