@@ -1,7 +1,9 @@
 """Installs the libraries into scratch prefixes, static and shared, checks each installed
-layout, then builds two consumers against each: one project with CMake's
-find_package(Glintvale CONFIG REQUIRED) and one with a plain Makefile through pkg-config, and
-runs what they built on the viewer's own images.
+layout, the texture library's surface (each public header compiles alone, no name outside its
+namespace, the shared library exporting only the public API), then builds two consumers against
+each: one project with CMake's find_package(Glintvale CONFIG REQUIRED) and one with a plain
+Makefile through pkg-config, and runs what they built on the viewer's own images. One consumer
+has its own global Texture, FieldReader and makeTexture.
 
 The build under test gives one kind of library; the other kind is built by a second
 configuration of the source kept in this build's tree (only the libraries and the tool,
@@ -24,10 +26,20 @@ SOVERSION = VERSION.split(".")[0]
 
 CONSUMER_SOURCE = os.path.join(SOURCE, "tests", "package", "consumer")
 LIBRARIES = ["glintvale-texture", "glintvale-engine", "glintvale-objects"]
-HEADERS = ["LoaderRegistry.h", "Texture.h", "LoadFailure.h", "CreateTexture.h", "txEngine.h", "txCamera.h",
-           "txGraphWindow.h", "txcSphere.h"]
-# The engine's own helpers, whose short global names would meet a user's.
-PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h"]
+TEXTURE_HEADERS = ["CompressedTexture.h", "CreateTexture.h", "Export.h", "FileData.h", "FileSource.h", "LoadFailure.h",
+                   "LoaderRegistry.h", "Texture.h", "TextureLoader.h", "BmpLoader.h", "DdsLoader.h", "JpegLoader.h",
+                   "PngLoader.h", "TgaLoader.h"]
+HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txcSphere.h"]
+# The engine's own helpers, whose short global names would meet a user's, and the texture
+# library's readers, block decoders and pixel stores.
+PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h", "SourcePixel.h",
+                   "BlockDecoders.h", "BlockLevels.h", "CompressedFormats.h", "ImageSize.h", "TextureRows.h",
+                   "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h"]
+# What the shared texture library may export: the public classes and functions.
+PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
+                "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
+                "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory",
+                "createTexture2D", "lastLoadFailure"}
 COMMON_FILES = ["bin/glintvale-texture",
                 "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",
                 "lib/cmake/Glintvale/GlintvaleTargets.cmake",
@@ -37,7 +49,8 @@ EXPECTED_CONSUMER = [f"{IMAGES[0]}: 256x256, 3 components", f"{IMAGES[1]}: 512x5
                      "the unit sphere holds the origin: yes"]
 MISSING = "no-such-image.png"
 EXPECTED_LOAD_TEXTURE = [f"{IMAGES[0]}: 256x256, 3 components",
-                         f"{MISSING}: cannot open the file: No such file or directory"]
+                         f"{MISSING}: cannot open the file: No such file or directory",
+                         "the program's own texture: 11"]
 
 
 def fail(message):
@@ -82,6 +95,52 @@ def check_layout(prefix, shared):
         fail(f"the other kind of library was installed too: {stray}")
 
 
+def defined_names(library, dynamic):
+    """Demangled names of the symbols the library defines for others to link against."""
+    output = run("nm", "-C", "--defined-only", *(["-D"] if dynamic else []), library)
+    names = []
+    for line in output.splitlines():
+        fields = line.split(" ", 2)
+        if len(fields) == 3 and fields[1] in "TDBRVWGSui" and fields[1] != "":
+            names.append(fields[2])
+    return names
+
+
+def namespace_of(name):
+    """glintvale's top-level name for a symbol of ours ("Texture" for its destructor), "" for
+    the C++ runtime's instantiations and the linker's own markers, None for anything else."""
+    for prefix in ("typeinfo name for ", "typeinfo for ", "vtable for ", "guard variable for "):
+        if name.startswith(prefix):
+            name = name[len(prefix):]
+    if name.startswith(("std::", "__gnu_cxx::", "__", "DW.ref.__")) or name in ("_edata", "_end", "_init", "_fini"):
+        return ""
+    # Templates of std:: instantiated for our types start with their return type.
+    if " std::" in name.split("(")[0] and not name.startswith("glintvale::"):
+        return ""
+    if not name.startswith("glintvale::"):
+        return None
+    return name[len("glintvale::"):].split("::")[0].split("(")[0].split("[")[0]
+
+
+def check_surface(prefix, shared, env):
+    """The texture library as a user's program meets it."""
+    flags = run("pkg-config", "--cflags", "glintvale-texture", env=env).split()
+    for header in TEXTURE_HEADERS:
+        source = os.path.join(prefix, "includes-" + header.replace(".h", ".cpp"))
+        with open(source, "w") as file:
+            file.write(f"#include <glintvale/{header}>\n")
+        run(COMPILER, "-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", *flags, source)
+    library = os.path.join(prefix, "lib", "libglintvale-texture." + ("so" if shared else "a"))
+    names = defined_names(library, dynamic=shared)
+    outside = sorted({name for name in names if namespace_of(name) is None})
+    if outside:
+        fail(f"{library} defines names outside glintvale: {outside[:20]}")
+    if shared:
+        internal = sorted({namespace_of(name) for name in names} - PUBLIC_NAMES - {""})
+        if internal:
+            fail(f"{library} exports internal names: {internal}")
+
+
 def check_outputs(kind, program, arguments, expected, env, allowed=(0,)):
     output = run(program, *arguments, env=env, allowed=allowed)
     if output.splitlines() != expected:
@@ -113,6 +172,7 @@ def check_kind(build, shared, scratch):
     env["PKG_CONFIG_PATH"] = os.path.join(prefix, "lib", "pkgconfig")
     # A program linked by hand finds shared libraries outside the system's folders this way.
     env["LD_LIBRARY_PATH"] = os.path.join(prefix, "lib")
+    check_surface(prefix, shared, env)
 
     with_cmake = os.path.join(scratch, f"{kind}-cmake")
     run(CMAKE, "-S", CONSUMER_SOURCE, "-B", with_cmake, "-G", GENERATOR, f"-DCMAKE_PREFIX_PATH={prefix}",

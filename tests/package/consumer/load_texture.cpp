@@ -1,9 +1,12 @@
-// Loads the files named on the command line and says what each is, or why it is not.
+// Loads the files named on the command line and says what each is, or why it is not; then
+// uses the program's own Texture, FieldReader and makeTexture (own_names.cpp).
 #include <glintvale/LoaderRegistry.h>
 #include <glintvale/Texture.h>
 
 #include <cstdio>
 #include <memory>
+
+int makeTexture();
 
 int main(int argc, char** argv)
 {
@@ -17,5 +20,6 @@ int main(int argc, char** argv)
         }
         std::printf("%s: %dx%d, %d components\n", argv[i], texture->width, texture->height, texture->components);
     }
+    std::printf("the program's own texture: %d\n", makeTexture());
     return status;
 }
