@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -131,8 +130,6 @@ std::FILE* OutputFile::openReplacement(const struct stat* replaced)
     int descriptor = -1;
     {
         const StopSignalsHeld held;
-        // One output at a time: the stop signals know of a single temporary file.
-        assert(temporary.empty());
         descriptor = mkstemp(name.data());
         if (descriptor >= 0) {
             temporary = name.data();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <csignal>
 
 namespace {
@@ -77,6 +78,8 @@ void removeFileOnStopSignals()
 
 void setFileRemovedOnStop(const char* path)
 {
+    // One file at a time: a second would be left behind by a stop.
+    assert(path == nullptr || fileToRemove == nullptr);
     fileToRemove = path;
 }
 
