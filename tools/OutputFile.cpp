@@ -1,11 +1,11 @@
 #include "OutputFile.h"
 
-#include <sys/stat.h>
+#include "StopSignals.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,57 +14,11 @@
 
 namespace {
 
-constexpr int stopSignals[] = { SIGINT, SIGTERM, SIGHUP };
-
 // As many links as the kernel follows in one lookup.
 constexpr int linkHopLimit = 40;
 
 // A fixed name, so that the temporary fits wherever the output's own name does.
 constexpr const char* temporaryPattern = ".glintvale-XXXXXX";
-
-// The temporary file a stop signal removes. It changes only while the stop signals are held
-// back, so the handler never sees it half-made or already renamed.
-const char* volatile temporaryToRemove = nullptr;
-
-void removeTemporaryAndStop(int signal)
-{
-    const char* temporary = temporaryToRemove;
-    if (temporary != nullptr) {
-        unlink(temporary);
-    }
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(signal, &standard, nullptr);
-    // Held back until the handler returns, then delivered with its default action.
-    raise(signal);
-}
-
-sigset_t stopSignalSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : stopSignals) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
-class StopSignalsHeld {
-public:
-    StopSignalsHeld()
-    {
-        const sigset_t set = stopSignalSet();
-        sigprocmask(SIG_BLOCK, &set, &previous);
-    }
-    ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-private:
-    sigset_t previous {};
-};
 
 unsigned modeForNewFiles()
 {
@@ -99,6 +53,20 @@ bool followLinks(std::string& path)
     return false;
 }
 
+bool isSameFile(const struct stat& first, const struct stat& second)
+{
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Root gives the replacement the owner and group of the file it replaces, another user at
+// most a group they belong to; otherwise it stays the user's own, as a file they create is.
+void keepOwnerAndGroup(int descriptor, const struct stat& replaced)
+{
+    if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+        fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+}
+
 } // namespace
 
 OutputFile::OutputFile(std::string path)
@@ -113,48 +81,46 @@ OutputFile::~OutputFile()
 
 void OutputFile::removeTemporaryOnStops()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
-    for (int signal : stopSignals) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction removal {};
-        removal.sa_handler = removeTemporaryAndStop;
-        removal.sa_mask = stopSignalSet();
-        sigaction(signal, &removal, nullptr);
-    }
+    removeFileOnStopSignals();
 }
 
 std::FILE* OutputFile::open()
 {
-    target = path;
-    if (!followLinks(target)) {
-        fail();
-        return nullptr;
-    }
-    struct stat status {};
-    if (stat(target.c_str(), &status) != 0) {
+    struct stat opened {};
+    if (stat(path.c_str(), &opened) != 0) {
         if (errno != ENOENT) {
-            fail();
-            return nullptr;
+            return failed();
         }
-        openTemporary(modeForNewFiles());
-        return stream;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        stream = std::fopen(target.c_str(), "wb");
-        if (stream == nullptr) {
-            fail();
+        // A new name, or a link that dangles: the file at the end of the links is created.
+        target = path;
+        if (!followLinks(target)) {
+            return failed();
         }
-        return stream;
+        return openReplacement(nullptr);
     }
-    // The replacement keeps the permissions of the file it replaces.
-    openTemporary(status.st_mode & 07777);
-    return stream;
+    // Opened through the links as the kernel follows them, also those of /proc that name no
+    // path (/dev/stdout into a pipe reads "pipe:[N]").
+    if (!S_ISREG(opened.st_mode)) {
+        return openInPlace(path);
+    }
+    target = path;
+    struct stat named {};
+    if (!followLinks(target) || stat(target.c_str(), &named) != 0 || !isSameFile(named, opened)) {
+        // A link of /proc to a file no name reaches, such as a deleted file behind /dev/stdout.
+        return openInPlace(path);
+    }
+    if (opened.st_nlink > 1) {
+        // A rename would split this name from the others, and they would keep the old picture.
+        return openInPlace(target);
+    }
+    // As cp: the user must be allowed to write the file itself (root is), not only its folder.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return failed();
+    }
+    return openReplacement(&opened);
 }
 
-bool OutputFile::openTemporary(unsigned mode)
+std::FILE* OutputFile::openReplacement(const struct stat* replaced)
 {
     const std::filesystem::path place(target);
     const std::filesystem::path folder = place.has_parent_path() ? place.parent_path() : ".";
@@ -164,27 +130,39 @@ bool OutputFile::openTemporary(unsigned mode)
     int descriptor = -1;
     {
         const StopSignalsHeld held;
-        // One output at a time: the handler knows of a single temporary file.
-        assert(temporaryToRemove == nullptr);
         descriptor = mkstemp(name.data());
         if (descriptor >= 0) {
             temporary = name.data();
-            temporaryToRemove = temporary.c_str();
+            setFileRemovedOnStop(temporary.c_str());
         }
     }
     if (descriptor < 0) {
-        return fail();
+        return failed();
     }
+    if (replaced != nullptr) {
+        keepOwnerAndGroup(descriptor, *replaced);
+    }
+    // After the owner, whose change clears the set-user-ID and set-group-ID bits.
+    const unsigned mode = replaced != nullptr ? replaced->st_mode & 07777 : modeForNewFiles();
     if (fchmod(descriptor, mode) != 0) {
         close(descriptor);
-        return fail();
+        return failed();
     }
     stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
         close(descriptor);
-        return fail();
+        return failed();
     }
-    return true;
+    return stream;
+}
+
+std::FILE* OutputFile::openInPlace(const std::string& name)
+{
+    stream = std::fopen(name.c_str(), "wb");
+    if (stream == nullptr) {
+        return failed();
+    }
+    return stream;
 }
 
 bool OutputFile::commit()
@@ -209,10 +187,16 @@ bool OutputFile::commit()
         if (std::rename(temporary.c_str(), target.c_str()) != 0) {
             return fail();
         }
-        temporaryToRemove = nullptr;
+        setFileRemovedOnStop(nullptr);
         temporary.clear();
     }
     return true;
+}
+
+std::FILE* OutputFile::failed()
+{
+    fail();
+    return nullptr;
 }
 
 bool OutputFile::fail()
@@ -231,7 +215,7 @@ void OutputFile::discard()
     if (!temporary.empty()) {
         const StopSignalsHeld held;
         unlink(temporary.c_str());
-        temporaryToRemove = nullptr;
+        setFileRemovedOnStop(nullptr);
         temporary.clear();
     }
 }

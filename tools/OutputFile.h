@@ -1,9 +1,15 @@
 // A file written so that whatever was at its path survives a failed or interrupted write. A
-// regular or new path is written to a temporary file in the same folder, which commit()
-// renames over the path once everything reached it; anything else there (a device, a pipe, a
-// terminal) is written directly and never removed. Symbolic links at the path are written
-// through: the file a link names is replaced, or created when the link dangles.
+// new path, or a regular file with no other name, is written to a temporary file in the same
+// folder, which commit() renames over the path once everything reached it; the replacement
+// keeps the old file's mode, and its owner and group where the user may set them. A regular
+// file with other names (hard links) is written in place, as cp writes it, so that every name
+// shows the new picture; anything else there (a device, a pipe, a terminal) is written
+// directly and never removed. A file the user may not write is refused, as cp refuses it.
+// Symbolic links at the path are written through: the file a link names is replaced, or
+// created when the link dangles.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -17,9 +23,8 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Once per process, before the first open(): SIGXFSZ is ignored, so that a write past the
-    // file-size limit fails like any other; SIGINT, SIGTERM and SIGHUP remove the temporary
-    // file, then end the process as they would have. A signal the caller ignores stays ignored.
+    // Once per process, before the first open(): the stop signals remove the temporary file,
+    // then end the process as they would have (see StopSignals.h).
     static void removeTemporaryOnStops();
 
     // The stream to write to, or null with error() set.
@@ -32,7 +37,9 @@ public:
     const std::string& error() const { return failure; }
 
 private:
-    bool openTemporary(unsigned mode);
+    std::FILE* openReplacement(const struct stat* replaced);
+    std::FILE* openInPlace(const std::string& name);
+    std::FILE* failed();
     bool fail();
     void discard();
 

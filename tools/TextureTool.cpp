@@ -34,7 +34,8 @@ void printUsage()
                "         as grey, 3 as RGB, 4 as RGBA; of block-compressed images the top level as\n"
                "         peers show it (BC4 grey, BC5 and BC6H RGB, DXT1 without alpha RGB, the\n"
                "         others RGBA). OUT must end in .png and must not be IN; a file already\n"
-               "         at OUT is replaced only by a complete new one.\n"
+               "         at OUT is replaced only by a complete new one, but for one with other\n"
+               "         names (hard links), which is rewritten in place.\n"
                "\n"
                "exit status: 0 all loaded or written, 1 a load or write failed, 2 bad usage.\n",
         stderr);

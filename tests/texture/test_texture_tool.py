@@ -1,7 +1,9 @@
 """glintvale-texture: its usage text and exit statuses, the info lines, convert writing the
 decoded picture upright as PNG, and what each kind of output path holds after a write that
 succeeds, fails, is refused or is stopped by a signal."""
+import io
 import os
+import pwd
 import random
 import resource
 import signal
@@ -129,14 +131,36 @@ def holds(data):
     return lambda path: os.path.isfile(path) and not os.path.islink(path) and open(path, "rb").read() == data
 
 
+def is_noise_png(data):
+    try:
+        with Image.open(io.BytesIO(data)) as image:
+            return list(image.getdata()) == NOISE_PICTURE
+    except (OSError, SyntaxError):
+        return False
+
+
 def holds_noise_png(mode=None):
     def check(path):
         if os.path.islink(path) or not os.path.isfile(path):
             return False
-        with Image.open(path) as image:
-            picture = list(image.getdata())
-        return picture == NOISE_PICTURE and (mode is None or stat.S_IMODE(os.stat(path).st_mode) == mode)
+        with open(path, "rb") as file:
+            data = file.read()
+        return is_noise_png(data) and (mode is None or stat.S_IMODE(os.stat(path).st_mode) == mode)
     return check
+
+
+def owned_by_unprivileged_user(path):
+    status = os.stat(path)
+    return (status.st_uid, status.st_gid) == unprivileged_user()
+
+
+def same_file_as(name):
+    """The same file as the named neighbour in its folder."""
+    return lambda path: os.path.samefile(path, os.path.join(os.path.dirname(path), name))
+
+
+def all_of(*checks):
+    return lambda path: all(check(path) for check in checks)
 
 
 def holds_large_png(path):
@@ -213,7 +237,7 @@ def prepare_link(folder, noise):
     return {}
 
 
-def prepare_dangling_link(target):
+def prepare_symbolic_link(target):
     def prepare(folder, noise):
         os.symlink(target, os.path.join(folder, "out.png"))
         return {}
@@ -251,6 +275,57 @@ def prepare_pipe(folder, noise):
     return {"pipe": reader}
 
 
+def unprivileged_user():
+    """The user id and group id of an existing user other than root: nobody where there is one."""
+    try:
+        user = pwd.getpwnam("nobody")
+    except KeyError:
+        others = [user for user in pwd.getpwall() if user.pw_uid != 0]
+        if not others:
+            raise CaseSkipped("this machine has no user but root")
+        user = others[0]
+    return user.pw_uid, user.pw_gid
+
+
+def prepare_protected(folder, noise):
+    """A write-protected old output in a folder the user may write. Root, whom the protection
+    does not stop, runs the tool as an unprivileged user that owns both."""
+    prepare_old(folder, noise, 0o444)
+    if os.geteuid() != 0:
+        return {}
+    uid, gid = unprivileged_user()
+    # That user must reach the folder and read the input.
+    os.chmod(os.path.dirname(folder), 0o711)
+    os.chmod(noise, 0o644)
+    os.chown(folder, uid, gid)
+    os.chown(os.path.join(folder, "out.png"), uid, gid)
+    try:
+        subprocess.run([reference.TOOL], capture_output=True, user=uid, group=gid, extra_groups=[])
+    except PermissionError:
+        raise CaseSkipped(f"user {uid} may not run {reference.TOOL}")
+    return {"user": (uid, gid)}
+
+
+def prepare_protected_for_root(folder, noise):
+    if os.geteuid() != 0:
+        raise CaseSkipped("only root may write a file of mode 0444")
+    return prepare_old(folder, noise, 0o444)
+
+
+def prepare_owned_by_another_user(folder, noise):
+    if os.geteuid() != 0:
+        raise CaseSkipped("only root may convert over a file another user owns")
+    prepare_old(folder, noise, 0o640)
+    os.chown(os.path.join(folder, "out.png"), *unprivileged_user())
+    return {}
+
+
+def prepare_hard_linked(folder, noise):
+    prepare_old(folder, noise)
+    os.link(os.path.join(folder, "out.png"), os.path.join(folder, "other-name.png"))
+    return {}
+
+
 def prepare_copy_of_noise_png(folder, noise):
     subprocess.run([reference.TOOL, "convert", noise, os.path.join(folder, "picture.png")], check=True)
     os.link(os.path.join(folder, "picture.png"), os.path.join(folder, "hard-link.png"))
@@ -260,11 +335,16 @@ def prepare_copy_of_noise_png(folder, noise):
 
 TOO_LARGE = "cannot write {folder}/out.png: File too large"
 
-# Each case: what it shows, how the folder is prepared, the arguments (OUT and files named
-# in the folder as {folder}, the noise bitmap as {noise}), limits for the tool, standard
-# output, exit status, a text expected on standard error, and every name the folder must
-# hold afterwards with a check of what it holds (so a temporary file left behind fails the
-# case).
+# Standard output a pipe, or a file in the case's folder deleted before the tool starts
+# (so that /proc names it "NAME (deleted)"); either must receive the noise bitmap's PNG.
+STANDARD_OUTPUT_PIPE = "pipe"
+STANDARD_OUTPUT_DELETED_FILE = "deleted file"
+
+# Each case: what it shows, how the folder is prepared (it may name a user to run the tool
+# as), the arguments (OUT and files named in the folder as {folder}, the noise bitmap as
+# {noise}), limits for the tool, standard output (a file, or one of the two above), exit
+# status, a text expected on standard error, and every name the folder must hold afterwards
+# with a check of what it holds (so a temporary file left behind fails the case).
 WRITE_CASES = [
     ("new output, write fails at the file-size limit (SIGXFSZ ignored by the caller)", prepare_nothing,
      ["convert", "{noise}", "{folder}/out.png"],
@@ -286,25 +366,44 @@ WRITE_CASES = [
      ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "", {"out.png": holds_noise_png(0o640)}),
     ("new output, any case of .png, usual permissions", prepare_nothing, ["convert", "{noise}", "{folder}/out.PnG"],
      with_limits(umask=0o022), None, 0, "", {"out.PnG": holds_noise_png(0o644)}),
+    ("write-protected output, a user who may not write it: refused", prepare_protected,
+     ["convert", "{noise}", "{folder}/out.png"], None, None, 1, "cannot write {folder}/out.png: Permission denied",
+     {"out.png": holds(OLD_BYTES)}),
+    ("write-protected output, root: replaced as cp replaces it, still protected", prepare_protected_for_root,
+     ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "", {"out.png": holds_noise_png(0o444)}),
+    ("output owned by another user, root: the replacement keeps owner, group and mode",
+     prepare_owned_by_another_user, ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "",
+     {"out.png": all_of(holds_noise_png(0o640), owned_by_unprivileged_user)}),
+    ("hard-linked output: written in place, every name shows the new picture", prepare_hard_linked,
+     ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "",
+     {"out.png": holds_noise_png(), "other-name.png": all_of(holds_noise_png(), same_file_as("out.png"))}),
     ("symbolic link: the file it names is replaced", prepare_link, ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": links_to("real.png"), "real.png": holds_noise_png()}),
-    ("dangling symbolic link: the file it names is created", prepare_dangling_link("real.png"),
+    ("dangling symbolic link: the file it names is created", prepare_symbolic_link("real.png"),
      ["convert", "{noise}", "{folder}/out.png"], with_limits(umask=0o022), None, 0, "",
      {"out.png": links_to("real.png"), "real.png": holds_noise_png(0o644)}),
     ("absolute link to a dangling relative link: the file at the end is created", prepare_link_chain,
      ["convert", "{noise}", "{folder}/out.png"], None, None, 0, "",
      {"out.png": links_by_absolute_name_to("middle.png"), "middle.png": links_to("real.png"),
       "real.png": holds_noise_png()}),
-    ("dangling symbolic link into a missing folder", prepare_dangling_link("missing/real.png"),
+    ("dangling symbolic link into a missing folder", prepare_symbolic_link("missing/real.png"),
      ["convert", "{noise}", "{folder}/out.png"], None, None, 1,
      "cannot write {folder}/out.png: No such file or directory", {"out.png": links_to("missing/real.png")}),
-    ("symbolic link to itself", prepare_dangling_link("out.png"), ["convert", "{noise}", "{folder}/out.png"],
+    ("symbolic link to itself", prepare_symbolic_link("out.png"), ["convert", "{noise}", "{folder}/out.png"],
      None, None, 1, "cannot write {folder}/out.png: Too many levels of symbolic links",
      {"out.png": links_to("out.png")}),
     ("device node that discards", prepare_device("/dev/null"), ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": "node"}),
     ("full device node", prepare_device("/dev/full"), ["convert", "{noise}", "{folder}/out.png"],
      None, None, 1, "cannot write", {"out.png": "node"}),
+    ("symbolic link to /dev/null", prepare_symbolic_link("/dev/null"), ["convert", "{noise}", "{folder}/out.png"],
+     None, None, 0, "", {"out.png": links_to("/dev/null")}),
+    ("symbolic link to /dev/stdout, standard output a pipe", prepare_symbolic_link("/dev/stdout"),
+     ["convert", "{noise}", "{folder}/out.png"], None, STANDARD_OUTPUT_PIPE, 0, "",
+     {"out.png": links_to("/dev/stdout")}),
+    ("symbolic link to /dev/stdout, standard output a deleted file", prepare_symbolic_link("/dev/stdout"),
+     ["convert", "{noise}", "{folder}/out.png"], None, STANDARD_OUTPUT_DELETED_FILE, 0, "",
+     {"out.png": links_to("/dev/stdout")}),
     ("named pipe", prepare_pipe, ["convert", "{noise}", "{folder}/out.png"],
      None, None, 0, "", {"out.png": lambda path: stat.S_ISFIFO(os.stat(path).st_mode)}),
     ("the input by another name", prepare_copy_of_noise_png,
@@ -332,6 +431,15 @@ def check_folder(failures, what, folder, expected, helpers):
         failures.check(good, f"{what}: {name} does not hold what it should")
 
 
+def open_standard_output(stdout, folder):
+    if stdout == STANDARD_OUTPUT_DELETED_FILE:
+        path = os.path.join(folder, "standard-output")
+        out = open(path, "w+b")
+        os.unlink(path)
+        return out
+    return open(os.devnull if stdout in (None, STANDARD_OUTPUT_PIPE) else stdout, "wb")
+
+
 def check_writes(failures, scratch, inputs):
     for number, (what, prepare, args, limits, stdout, status, error, expected) in enumerate(WRITE_CASES):
         folder = scratch.path(f"write-{number}")
@@ -343,32 +451,56 @@ def check_writes(failures, scratch, inputs):
             continue
         try:
             arguments = [arg.format(folder=folder, noise=inputs.noise) for arg in args]
-            with open(stdout or os.devnull, "wb") as out:
-                result = subprocess.run([reference.TOOL, *arguments], stdout=out,
-                                        stderr=subprocess.PIPE, text=True, preexec_fn=limits)
-            reference.check_no_sanitizer_report(result.stderr, what)
+            uid, gid = helpers.get("user", (None, None))
+            with open_standard_output(stdout, folder) as out:
+                result = subprocess.run([reference.TOOL, *arguments],
+                                        stdout=subprocess.PIPE if stdout == STANDARD_OUTPUT_PIPE else out,
+                                        stderr=subprocess.PIPE, preexec_fn=limits, user=uid, group=gid,
+                                        extra_groups=None if uid is None else [])
+                if stdout == STANDARD_OUTPUT_DELETED_FILE:
+                    out.seek(0)
+                    result.stdout = out.read()
+            stderr = result.stderr.decode(errors="replace")
+            reference.check_no_sanitizer_report(stderr, what)
             if "pipe" in helpers:
                 helpers["pipe"].release()
                 failures.check(helpers["pipe"].data.startswith(b"\x89PNG"), f"{what}: the pipe got no PNG")
+            if stdout in (STANDARD_OUTPUT_PIPE, STANDARD_OUTPUT_DELETED_FILE):
+                failures.check(is_noise_png(result.stdout),
+                               f"{what}: standard output got {len(result.stdout)} bytes, not the PNG")
             failures.check(result.returncode == status, f"{what}: exit status {result.returncode}, expected {status}")
             error = error.format(folder=folder)
-            failures.check(error in result.stderr, f"{what}: {error!r} not in {result.stderr!r}")
+            failures.check(error in stderr, f"{what}: {error!r} not in {stderr!r}")
             check_folder(failures, what, folder, expected, helpers)
         finally:
             if "unmount" in helpers:
                 subprocess.run(["umount", helpers["unmount"]], check=True)
 
 
+# Every signal that ends a process by default, that a process can catch, and that is sent to
+# stop it rather than to report a fault of its own: each must remove the temporary file.
+STOP_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGALRM, signal.SIGUSR1,
+                signal.SIGUSR2, signal.SIGXCPU, signal.SIGPIPE, signal.SIGVTALRM, signal.SIGPROF, signal.SIGPOLL,
+                signal.SIGPWR, signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX]
+
 # Each case: what it shows, the signal sent once the temporary file exists, how the caller
 # leaves that signal (the tool keeps an ignored signal ignored, as under nohup), the exit
 # status (a negative number: ended by that signal) and what out.png, the only name the folder
 # may hold, holds afterwards.
-SIGNAL_CASES = [
-    ("SIGTERM during a write", signal.SIGTERM, signal.SIG_DFL, -signal.SIGTERM, holds(OLD_BYTES)),
-    ("SIGINT during a write", signal.SIGINT, signal.SIG_DFL, -signal.SIGINT, holds(OLD_BYTES)),
-    ("SIGHUP during a write", signal.SIGHUP, signal.SIG_DFL, -signal.SIGHUP, holds(OLD_BYTES)),
+SIGNAL_CASES = [(f"{signal.Signals(stop).name} ({int(stop)}) during a write", stop, signal.SIG_DFL, -stop,
+                 holds(OLD_BYTES)) for stop in STOP_SIGNALS] + [
     ("SIGHUP during a write, ignored by the caller", signal.SIGHUP, signal.SIG_IGN, 0, holds_large_png),
+    ("SIGPIPE during a write, ignored by the caller", signal.SIGPIPE, signal.SIG_IGN, 0, holds_large_png),
 ]
+
+
+def with_signal(stop, disposition):
+    """A preexec function: the signal as the caller leaves it, and no core file from the
+    signals whose default action writes one."""
+    def apply():
+        signal.signal(stop, disposition)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    return apply
 
 
 def wait_for_temporary(folder, process):
@@ -387,7 +519,7 @@ def check_signals(failures, scratch, inputs):
         prepare_old(folder, inputs.large)
         process = subprocess.Popen([reference.TOOL, "convert", inputs.large, os.path.join(folder, "out.png")],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                   preexec_fn=lambda: signal.signal(stop, disposition))
+                                   preexec_fn=with_signal(stop, disposition))
         sent = wait_for_temporary(folder, process)
         if sent:
             process.send_signal(stop)
