@@ -83,9 +83,23 @@ FileData::FileData(const std::string& fileName, const unsigned char* bytes, int 
     }
 }
 
+std::unique_ptr<FileData> FileData::inPlace(const std::string& fileName, const unsigned char* bytes, int count)
+{
+    std::unique_ptr<FileData> file(new (std::nothrow) FileData);
+    if (file) {
+        file->name = fileName;
+        file->data = const_cast<unsigned char*>(bytes);
+        file->length = bytes != nullptr && count > 0 ? count : 0;
+        file->ownsData = false;
+    }
+    return file;
+}
+
 FileData::~FileData()
 {
-    std::free(data);
+    if (ownsData) {
+        std::free(data);
+    }
 }
 
 int FileData::read(void* dest, int count)

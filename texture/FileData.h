@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Export.h"
+#include <memory>
 #include <string>
 
 namespace glintvale {
@@ -13,6 +14,9 @@ public:
     explicit FileData(const std::string& fileName);
     // Holds a copy of bytes already in memory, as a file source or a test provides them.
     FileData(const std::string& fileName, const unsigned char* bytes, int count);
+    // Reads bytes that stay the caller's, in place: they must outlive the FileData, which never
+    // writes or frees them.
+    static std::unique_ptr<FileData> inPlace(const std::string& fileName, const unsigned char* bytes, int count);
     ~FileData();
 
     FileData(const FileData&) = delete;
@@ -50,8 +54,12 @@ public:
     std::string name;
 
 private:
+    FileData() = default;
+
     void clampPosition() { position = static_cast<int>(clampOffset(position)); }
     long long clampOffset(long long offset) const;
+
+    bool ownsData = true;
 };
 
 // A new FileData for an existing file, or the first file source's answer; null otherwise.

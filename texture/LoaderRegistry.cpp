@@ -9,6 +9,7 @@
 #include "Texture.h"
 #include "tga/TgaLoader.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,15 +45,44 @@ const char* extensionOf(const char* fileName)
     return dot == nullptr ? nullptr : dot + 1;
 }
 
-// Decodes the file with the loader registered under key; null, with the reason set, when
-// there is none or it gives no image.
-Texture* loadWithRegistered(const std::string& key, FileData* file)
+// The formats a file's first bytes tell apart, each by the key its loader is registered under.
+struct Signature {
+    const char* key;
+    const char* format;
+    const char* bytes;
+    std::size_t length;
+};
+
+constexpr Signature signatures[] = {
+    {"bmp", "BMP", "BM", 2},
+    {"dds", "DDS", "DDS ", 4},
+    {"jpg", "JPEG", "\xFF\xD8\xFF", 3},
+    {"png", "PNG", "\x89PNG\r\n\x1A\n", 8},
+};
+
+const Signature* signatureOf(const FileData& file)
+{
+    for (const Signature& signature : signatures) {
+        if (static_cast<std::size_t>(file.length) >= signature.length
+            && std::memcmp(file.data, signature.bytes, signature.length) == 0) {
+            return &signature;
+        }
+    }
+    return nullptr;
+}
+
+TextureLoader* registeredLoader(const std::string& key)
 {
     const auto entry = loaderRegistry.find(key);
-    if (entry == loaderRegistry.end() || entry->second == nullptr) {
-        return refuseLoad("no loader for the extension \"%s\"", key.c_str());
-    }
-    std::unique_ptr<Texture> texture(entry->second->load(file));
+    return entry == loaderRegistry.end() ? nullptr : entry->second;
+}
+
+// Decodes the file with one loader; null, with the reason set, when it gives no image.
+Texture* loadWith(TextureLoader& loader, const std::string& key, FileData& file)
+{
+    clearLoadFailure();
+    file.seek(0);
+    std::unique_ptr<Texture> texture(loader.load(&file));
     // A texture without pixels (an allocation that failed inside a loader) is no image.
     if (texture && texture->pixels != nullptr) {
         clearLoadFailure();
@@ -63,6 +93,51 @@ Texture* loadWithRegistered(const std::string& key, FileData* file)
     }
     if (*lastLoadFailure() == '\0') {
         refuseLoad("the \"%s\" loader could not decode the file", key.c_str());
+    }
+    return nullptr;
+}
+
+// Decodes the file with the loader for its extension (key, empty when the name has none) and,
+// where that loader is missing or refuses, with the loader of the format its first bytes name.
+// Null, with the reason set, when neither gives an image.
+Texture* loadByExtensionOrContent(const std::string& key, bool hasExtension, FileData& file)
+{
+    TextureLoader* named = hasExtension ? registeredLoader(key) : nullptr;
+    if (named != nullptr) {
+        if (Texture* texture = loadWith(*named, key, file)) {
+            return texture;
+        }
+    }
+    const Signature* content = signatureOf(file);
+    TextureLoader* contentLoader = content != nullptr ? registeredLoader(content->key) : nullptr;
+    if (contentLoader == nullptr || contentLoader == named) {
+        if (named == nullptr) {
+            hasExtension ? refuseLoad("no loader for the extension \"%s\"", key.c_str())
+                         : refuseLoad("the file name has no extension");
+        }
+        return nullptr;
+    }
+    if (Texture* texture = loadWith(*contentLoader, content->key, file)) {
+        return texture;
+    }
+    const std::string contentReason = lastLoadFailure();
+    return hasExtension ? refuseLoad("the file is named .%s but holds a %s: %s", key.c_str(), content->format,
+                              contentReason.c_str())
+                        : refuseLoad("the file name has no extension and the file holds a %s: %s", content->format,
+                              contentReason.c_str());
+}
+
+// What loadTexture and loadTextureFromMemory share once the bytes are in hand: the decode,
+// and the message a refusal prints.
+Texture* loadFileData(FileData& file, const char* fileName, const char* extension)
+{
+    const bool hasExtension = extension != nullptr;
+    if (Texture* texture = loadByExtensionOrContent(hasExtension ? lowerCase(extension) : "", hasExtension, file)) {
+        return texture;
+    }
+    // A name without any dot is refused silently, as it always was.
+    if (std::strchr(fileName, '.') != nullptr) {
+        std::fprintf(stderr, "No loader for %s !!!\n", fileName);
     }
     return nullptr;
 }
@@ -105,14 +180,11 @@ Texture* loadTexture(const char* fileName)
     if (fileName == nullptr) {
         return refuseLoad("no file name");
     }
-    // Whether the file is read, and so which message a refusal prints, goes by the last dot
-    // anywhere in the name; the extension itself is only ever the file name's own.
+    // Which message a refusal prints goes by the last dot anywhere in the name; the extension
+    // itself is only ever the file name's own.
     const char* dot = std::strrchr(fileName, '.');
     const char* extension = extensionOf(fileName);
-    if (dot == nullptr) {
-        return refuseLoad("the file name has no extension");
-    }
-    if (std::strlen(dot) >= extensionLimit) {
+    if (dot != nullptr && std::strlen(dot) >= extensionLimit) {
         return extension == nullptr ? refuseLoad("the file name has no extension")
                                     : refuseLoad("the extension is %zu characters long and the limit is %zu",
                                         std::strlen(extension), extensionLimit - 2);
@@ -123,16 +195,32 @@ Texture* loadTexture(const char* fileName)
         if (*lastLoadFailure() == '\0') {
             refuseLoad(file ? "the file is empty" : "cannot open the file");
         }
-        std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
+        if (dot != nullptr) {
+            std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
+        }
         return nullptr;
     }
+    return loadFileData(*file, fileName, extension);
+}
 
-    if (extension == nullptr) {
-        refuseLoad("the file name has no extension");
-    } else if (Texture* texture = loadWithRegistered(lowerCase(extension), file.get())) {
-        return texture;
+Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* name)
+{
+    registerStandardLoaders();
+    clearLoadFailure();
+    const char* fileName = name != nullptr ? name : "";
+    if (bytes == nullptr || size == 0) {
+        refuseLoad("the file is empty");
+    } else if (size > static_cast<std::size_t>(INT_MAX)) {
+        refuseLoad("the file is %zu bytes and the limit is %d", size, INT_MAX);
+    } else if (std::unique_ptr<FileData> file = FileData::inPlace(fileName, static_cast<const unsigned char*>(bytes),
+                   static_cast<int>(size))) {
+        return loadFileData(*file, fileName, extensionOf(fileName));
+    } else {
+        refuseLoad("out of memory");
     }
-    std::fprintf(stderr, "No loader for %s !!!\n", fileName);
+    if (std::strchr(fileName, '.') != nullptr) {
+        std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
+    }
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "Export.h"
 #include "LoadFailure.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -28,8 +29,16 @@ GLINTVALE_API bool registerLoader(const char* extension, TextureLoader* loader);
 // Registers the library's own loaders once, whatever thread calls first; later calls do nothing.
 GLINTVALE_API void registerStandardLoaders();
 
-// Decodes a file with the loader for its extension; null (with a message on standard
-// error) when it cannot, and lastLoadFailure() then says why on the calling thread.
+// Decodes a file with the loader for its extension; where there is none, or it refuses a file
+// whose first bytes are another format's signature (BMP, PNG, JPEG, DDS), with that format's
+// loader. Null (with a message on standard error) when it cannot, and lastLoadFailure() then
+// says why on the calling thread.
 GLINTVALE_API Texture* loadTexture(const char* fileName);
+
+// The same for a file already in memory: name stands for the file's name (its extension
+// chooses the loader; it may be null or have none). The bytes are read in place, not copied,
+// and only during the call. Results, reasons and messages are those of loadTexture on a file
+// holding the same bytes.
+GLINTVALE_API Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* name);
 
 } // namespace glintvale

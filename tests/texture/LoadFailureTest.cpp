@@ -144,11 +144,14 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     v5.infoHeaderSize = 124;
     const Bytes offsetPastTheEnd = withByte(withByte(validBmp, 10, 0xFF), 11, 0xFF);
 
+    // TGA files carry no signature: by their content no loader is chosen.
+    const Bytes validTga = tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3});
+
     const Refusal refusals[] = {
-        {"image", Written, validBmp, "the file name has no extension"},
-        {"folder.bmp/picture", Written, validBmp, "the file name has no extension"},
+        {"image", Written, validTga, "the file name has no extension"},
+        {"folder.bmp/picture", Written, validTga, "the file name has no extension"},
         {longNameInDottedFolder.c_str(), Written, validBmp, "the file name has no extension"},
-        {"image.xyz", Written, validBmp, "no loader for the extension \"xyz\""},
+        {"image.xyz", Written, validTga, "no loader for the extension \"xyz\""},
         {"missing.bmp", Absent, {}, "cannot open the file: No such file or directory"},
         {"folder.bmp", Absent, {}, "not a regular file"},
         {"empty.bmp", Written, {}, "the file is empty"},

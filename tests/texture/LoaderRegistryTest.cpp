@@ -104,13 +104,15 @@ TEST(LoaderRegistry, MessagesNameTheFileAsGiven)
 {
     ScratchDirectory scratch;
     std::filesystem::create_directories("../Resources/Images");
-    writeFile("../Resources/Images/1", validBmp);
+    // A GIF: no loader reads it, by its name or by its content.
+    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+    writeFile("../Resources/Images/1", gif);
     std::filesystem::create_directory("dir.x");
     writeFile("dir.x/corrupt.bmp", Bytes(validBmp.begin(), validBmp.end() - 2));
     writeFile("dir.x/empty.bmp", {});
-    writeFile("image.", validBmp);
-    writeFile("image", validBmp);
-    writeFile("image.xyz", validBmp);
+    writeFile("image.", gif);
+    writeFile("image", gif);
+    writeFile("image.xyz", gif);
 
     struct Case {
         const char* name;

@@ -22,9 +22,9 @@ glintvale_add_python_test(texture_bmpsuite ${CMAKE_CURRENT_SOURCE_DIR}/test_bmps
 # Exit status 77: the BMP suite is not present.
 set_tests_properties(texture_bmpsuite PROPERTIES SKIP_RETURN_CODE 77)
 
-# Why each refused file was refused, over every loader: the JPEG and PNG fixtures are made
-# by the libraries' own encoders.
-add_executable(texture_refusal_tests LoadFailureTest.cpp EncodedImages.cpp)
+# Why each refused file was refused, over every loader, and files read by their content or
+# from memory: the JPEG and PNG fixtures are made by the libraries' own encoders.
+add_executable(texture_refusal_tests LoadFailureTest.cpp LoadByContentTest.cpp EncodedImages.cpp)
 target_link_libraries(texture_refusal_tests PRIVATE texture imagefiles ZLIB::ZLIB GTest::gtest_main)
 target_include_directories(texture_refusal_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_refusal_tests)
