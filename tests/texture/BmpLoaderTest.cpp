@@ -126,6 +126,7 @@ TEST(BmpLoader, RefusesHeadersOutsideItsRules)
     struct Case {
         const char* what;
         BmpHeaderFields fields;
+        const char* reason;
     };
     auto with = [](auto change) {
         BmpHeaderFields f{1, 1, 24};
@@ -133,36 +134,60 @@ TEST(BmpLoader, RefusesHeadersOutsideItsRules)
         return f;
     };
     const Case cases[] = {
-        {"8-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 8; })},
-        {"66-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 66; })},
-        {"125-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 125; })},
-        {"two planes", with([](BmpHeaderFields& f) { f.planes = 2; })},
-        {"3 bits", with([](BmpHeaderFields& f) { f.bitsPerPixel = 3; })},
-        {"bit fields with 8 bits", with([](BmpHeaderFields& f) { f.compression = 3, f.bitsPerPixel = 8; })},
-        {"OS/2 2.x Huffman", with([](BmpHeaderFields& f) { f.compression = 3, f.infoHeaderSize = 64; })},
-        {"JPEG inside", with([](BmpHeaderFields& f) { f.compression = 4; })},
-        {"PNG inside", with([](BmpHeaderFields& f) { f.compression = 5; })},
-        {"compression 7", with([](BmpHeaderFields& f) { f.compression = 7; })},
-        {"RLE8 with 24 bits", with([](BmpHeaderFields& f) { f.compression = 1; })},
-        {"RLE8 with 4 bits", with([](BmpHeaderFields& f) { f.compression = 1, f.bitsPerPixel = 4; })},
-        {"RLE4 with 8 bits", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 8; })},
-        {"RLE4 with 1 bit", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 1; })},
-        {"zero width", with([](BmpHeaderFields& f) { f.width = 0; })},
-        {"negative width", with([](BmpHeaderFields& f) { f.width = -4; })},
-        {"width 16385", with([](BmpHeaderFields& f) { f.width = 16385; })},
-        {"zero height", with([](BmpHeaderFields& f) { f.height = 0; })},
-        {"height 16385", with([](BmpHeaderFields& f) { f.height = 16385; })},
-        {"height -16385", with([](BmpHeaderFields& f) { f.height = -16385; })},
-        {"most negative height", with([](BmpHeaderFields& f) { f.height = INT32_MIN; })},
+        {"8-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 8; }),
+            "the BMP info header is 8 bytes, a size no BMP version has"},
+        {"66-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 66; }),
+            "the BMP info header is 66 bytes, a size no BMP version has"},
+        {"125-byte header", with([](BmpHeaderFields& f) { f.infoHeaderSize = 125; }),
+            "the BMP info header is 125 bytes, a size no BMP version has"},
+        {"two planes", with([](BmpHeaderFields& f) { f.planes = 2; }),
+            "the BMP has 2 planes and 1 is expected"},
+        {"3 bits", with([](BmpHeaderFields& f) { f.bitsPerPixel = 3; }),
+            "3 bits per pixel is not supported"},
+        {"bit fields with 8 bits", with([](BmpHeaderFields& f) { f.compression = 3, f.bitsPerPixel = 8; }),
+            "bit-field compression with 8 bits per pixel is not supported"},
+        {"OS/2 2.x Huffman", with([](BmpHeaderFields& f) { f.compression = 3, f.infoHeaderSize = 64; }),
+            "compression 3 of an OS/2 bitmap is not supported"},
+        {"JPEG inside", with([](BmpHeaderFields& f) { f.compression = 4; }),
+            "compression 4 (JPEG data inside the BMP) is not supported"},
+        {"PNG inside", with([](BmpHeaderFields& f) { f.compression = 5; }),
+            "compression 5 (PNG data inside the BMP) is not supported"},
+        {"compression 7", with([](BmpHeaderFields& f) { f.compression = 7; }),
+            "compression 7 is not supported"},
+        {"RLE8 with 24 bits", with([](BmpHeaderFields& f) { f.compression = 1; }),
+            "RLE8 compression with 24 bits per pixel is not supported"},
+        {"RLE8 with 4 bits", with([](BmpHeaderFields& f) { f.compression = 1, f.bitsPerPixel = 4; }),
+            "RLE8 compression with 4 bits per pixel is not supported"},
+        {"RLE4 with 8 bits", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 8; }),
+            "RLE4 compression with 8 bits per pixel is not supported"},
+        {"RLE4 with 1 bit", with([](BmpHeaderFields& f) { f.compression = 2, f.bitsPerPixel = 1; }),
+            "RLE4 compression with 1 bits per pixel is not supported"},
+        {"zero width", with([](BmpHeaderFields& f) { f.width = 0; }),
+            "the image is 0x1 and each side must be at least 1"},
+        {"negative width", with([](BmpHeaderFields& f) { f.width = -4; }),
+            "the image is -4x1 and each side must be at least 1"},
+        {"width 16385", with([](BmpHeaderFields& f) { f.width = 16385; }),
+            "the image is 16385x1 and the limit is 16384 per side"},
+        {"zero height", with([](BmpHeaderFields& f) { f.height = 0; }),
+            "the image is 1x0 and each side must be at least 1"},
+        {"height 16385", with([](BmpHeaderFields& f) { f.height = 16385; }),
+            "the image is 1x16385 and the limit is 16384 per side"},
+        {"height -16385", with([](BmpHeaderFields& f) { f.height = -16385; }),
+            "the image is 1x16385 and the limit is 16384 per side"},
+        {"most negative height", with([](BmpHeaderFields& f) { f.height = INT32_MIN; }),
+            "the image is 1x2147483648 and the limit is 16384 per side"},
     };
     // Enough pixel data and palette for any of the depths above.
     const Bytes plenty(4096, 0);
     for (const Case& c : cases) {
-        EXPECT_EQ(decode(bmpFile(c.fields, countingPalette(256), plenty)), nullptr) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decode(bmpFile(c.fields, countingPalette(256), plenty)), nullptr);
+        EXPECT_STREQ(lastLoadFailure(), c.reason);
     }
     Bytes wrongSignature = bmpFile(BmpHeaderFields{1, 1, 24}, {}, {1, 2, 3, 0});
     wrongSignature[1] = 'A';
     EXPECT_EQ(decode(wrongSignature), nullptr) << "signature BA";
+    EXPECT_STREQ(lastLoadFailure(), "not a BMP file: it does not start with \"BM\"");
 }
 
 TEST(BmpLoader, RefusesFilesCutShortAnywhere)
@@ -173,27 +198,30 @@ TEST(BmpLoader, RefusesFilesCutShortAnywhere)
         const char* what;
         const Bytes& file;
         std::size_t keep;
+        const char* reason;
     };
     const Case cases[] = {
-        {"empty", trueColour, 0},
-        {"file header only", trueColour, 14},
-        {"inside the info header", trueColour, 40},
-        {"one byte short of the info header", trueColour, 53},
-        {"headers only", trueColour, 54},
-        {"inside the palette", paletted, 54 + 1023},
-        {"palette without pixels", paletted, 54 + 1024},
-        {"inside the last row", paletted, paletted.size() - 3},
-        {"inside the last row's padding", paletted, paletted.size() - 1},
-        {"inside the only row's padding", trueColour, trueColour.size() - 1},
+        {"empty", trueColour, 0, "the BMP file header ends at byte 0 of 14"},
+        {"file header only", trueColour, 14, "the BMP info header's size field ends at byte 0 of 4"},
+        {"inside the info header", trueColour, 40, "the BMP info header ends at byte 26 of 40"},
+        {"one byte short of the info header", trueColour, 53, "the BMP info header ends at byte 39 of 40"},
+        {"headers only", trueColour, 54, "the BMP file holds no pixel data"},
+        {"inside the palette", paletted, 54 + 1023, "the BMP palette ends at byte 1023 of 1024"},
+        {"palette without pixels", paletted, 54 + 1024, "the BMP file holds no pixel data"},
+        {"inside the last row", paletted, paletted.size() - 3, "the BMP pixel data ends at byte 5 of 8"},
+        {"inside the last row's padding", paletted, paletted.size() - 1, "the BMP pixel data ends at byte 7 of 8"},
+        {"inside the only row's padding", trueColour, trueColour.size() - 1, "the BMP pixel data ends at byte 3 of 4"},
     };
     for (const Case& c : cases) {
         // An exact-size copy, so a sanitizer sees any read past the end.
         const Bytes cut(c.file.begin(), c.file.begin() + static_cast<long>(c.keep));
         EXPECT_EQ(decode(cut), nullptr) << c.what;
+        EXPECT_STREQ(lastLoadFailure(), c.reason) << c.what;
     }
     EXPECT_NE(decode(paletted), nullptr);
     EXPECT_NE(decode(trueColour), nullptr);
     EXPECT_EQ(decode(bmpFile(BmpHeaderFields{16384, 16384, 32}, {}, {1, 2, 3, 4})), nullptr) << "1 GiB header, 4 bytes of data";
+    EXPECT_STREQ(lastLoadFailure(), "the BMP pixel data ends at byte 4 of 1073741824");
 }
 
 TEST(BmpLoader, PixelDataOffsetPastTheEndFailsWithTheNumbers)
@@ -338,6 +366,9 @@ TEST(BmpLoader, RleStreamsCutShortFail)
     };
     for (const Bytes& stream : cases) {
         EXPECT_EQ(decodeRle8(4, 2, stream), nullptr) << "stream of " << stream.size() << " bytes";
+        EXPECT_STREQ(lastLoadFailure(), stream.empty() ? "the BMP file holds no pixel data"
+                                                       : "the BMP run-length data ends before its end-of-bitmap marker");
     }
     EXPECT_EQ(decodeRle4(4, 2, {0, 5, 0x12, 0x34, 0x50}), nullptr) << "RLE4 run without its pad byte";
+    EXPECT_STREQ(lastLoadFailure(), "the BMP run-length data ends before its end-of-bitmap marker");
 }
