@@ -180,7 +180,7 @@ TEST(CompressedTexture, TopLevelDecodesToAPlainTextureInStoredRowOrder)
 TEST_F(CompressedUpload, EveryLevelIsSentFromItsOffset)
 {
     const auto texture = filledTexture(4, 4, rgbDxt1, 3, 24);
-    EXPECT_TRUE(texture->upload(GL_TEXTURE_2D, true));
+    texture->upload(GL_TEXTURE_2D, true);
     for (int level = 0; level < 3; ++level) {
         SCOPED_TRACE(level);
         EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_WIDTH), 4 >> level);

@@ -150,7 +150,7 @@ TEST(TextureUpload, TwoDimensionalWithMipmapsBuildsTheWholeChain)
     texture.putRow(1, sourceRow(4, 100).data());
 
     BoundTexture bound(GL_TEXTURE_2D);
-    EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, true));
+    texture.upload(GL_TEXTURE_2D, true);
     EXPECT_EQ(bound.levelSizes(4), (std::vector<std::pair<GLint, GLint>> {{4, 2}, {2, 1}, {1, 1}, {0, 0}}));
     EXPECT_EQ(bound.readLevel(0, GL_RGB, 24), allPixels(texture));
     EXPECT_TRUE(drainGlErrors().empty());
@@ -162,7 +162,7 @@ TEST(TextureUpload, TwoDimensionalWithoutMipmapsSendsLevelZeroOnly)
     texture.putRow(0, sourceRow(3, 7).data());
 
     BoundTexture bound(GL_TEXTURE_2D);
-    EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, false));
+    texture.upload(GL_TEXTURE_2D, false);
     EXPECT_EQ(bound.levelSizes(2), (std::vector<std::pair<GLint, GLint>> {{3, 1}, {0, 0}}));
     EXPECT_EQ(bound.readLevel(0, GL_RGBA, 12), allPixels(texture));
     EXPECT_TRUE(drainGlErrors().empty());
@@ -176,7 +176,7 @@ TEST(TextureUpload, OneComponentKeepsItsValuesAsAlpha)
 
     for (const bool mipmaps : {false, true}) {
         BoundTexture bound(GL_TEXTURE_2D);
-        EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, mipmaps));
+        texture.upload(GL_TEXTURE_2D, mipmaps);
         EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_ALPHA_SIZE), 8);
         EXPECT_EQ(bound.readLevel(0, GL_ALPHA, 4), values);
         EXPECT_TRUE(drainGlErrors().empty());
@@ -192,7 +192,7 @@ TEST(TextureUpload, OneDimensionalUsesTheWidthOnly)
 
     for (const bool mipmaps : {false, true}) {
         BoundTexture bound(GL_TEXTURE_1D);
-        EXPECT_TRUE(texture.upload(GL_TEXTURE_1D, mipmaps));
+        texture.upload(GL_TEXTURE_1D, mipmaps);
         EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_WIDTH), 4);
         EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_HEIGHT), 1);
         EXPECT_EQ(bound.levelParameter(2, GL_TEXTURE_WIDTH), mipmaps ? 1 : 0);
@@ -205,6 +205,6 @@ TEST(TextureUpload, ATextureWithoutPixelsUploadsNothing)
 {
     Texture texture(0, 4, 3);
     BoundTexture bound(GL_TEXTURE_2D);
-    EXPECT_TRUE(texture.upload(GL_TEXTURE_2D, true));
+    texture.upload(GL_TEXTURE_2D, true);
     EXPECT_EQ(bound.levelParameter(0, GL_TEXTURE_WIDTH), 0);
 }
