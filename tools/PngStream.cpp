@@ -53,7 +53,7 @@ int colourTypeFor(int components)
 }
 
 // Holds nothing that needs destroying: libpng may jump out of it.
-void writeRows(png_structp png, png_infop info, const Texture& texture, bool topRowFirst)
+void writeRows(png_structp png, png_infop info, const Texture& texture)
 {
     png_set_IHDR(png, info, static_cast<png_uint_32>(texture.width), static_cast<png_uint_32>(texture.height), 8,
         colourTypeFor(texture.components), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -62,14 +62,14 @@ void writeRows(png_structp png, png_infop info, const Texture& texture, bool top
     png_write_info(png, info);
     const std::size_t rowBytes = static_cast<std::size_t>(texture.width) * texture.components;
     for (int row = 0; row < texture.height; ++row) {
-        const int stored = topRowFirst ? row : texture.height - 1 - row;
+        const int stored = texture.rowZeroIsTop ? row : texture.height - 1 - row;
         png_write_row(png, texture.pixels + static_cast<std::size_t>(stored) * rowBytes);
     }
     png_write_end(png, nullptr);
 }
 
 // Only plain pointers here, none changed after setjmp: the jump skips C++ destructors.
-void encode(const Texture& texture, bool topRowFirst, Destination& destination)
+void encode(const Texture& texture, Destination& destination)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &destination, recordError, ignoreWarning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -80,16 +80,16 @@ void encode(const Texture& texture, bool topRowFirst, Destination& destination)
     }
     png_set_write_fn(png, &destination, writeBytes, flushNothing);
     if (setjmp(png_jmpbuf(png)) == 0) {
-        writeRows(png, info, texture, topRowFirst);
+        writeRows(png, info, texture);
     }
     png_destroy_write_struct(&png, &info);
 }
 
 } // namespace
 
-std::string writePngToStream(const Texture& texture, bool topRowFirst, std::FILE* stream)
+std::string writePngToStream(const Texture& texture, std::FILE* stream)
 {
     Destination destination { stream, {} };
-    encode(texture, topRowFirst, destination);
+    encode(texture, destination);
     return destination.problem;
 }

@@ -79,11 +79,11 @@ int info(int count, char** names)
     return status;
 }
 
-bool writePng(const Texture& texture, bool topRowFirst, const char* path)
+bool writePng(const Texture& texture, const char* path)
 {
     OutputFile output(path);
     std::FILE* stream = output.open();
-    std::string problem = stream == nullptr ? output.error() : writePngToStream(texture, topRowFirst, stream);
+    std::string problem = stream == nullptr ? output.error() : writePngToStream(texture, stream);
     if (problem.empty() && !output.commit()) {
         problem = output.error();
     }
@@ -124,7 +124,7 @@ int convert(const char* in, const char* out)
             return failure;
         }
     }
-    return writePng(*texture, texture->rowZeroIsTop, out) ? 0 : failure;
+    return writePng(*texture, out) ? 0 : failure;
 }
 
 // What the command printed must have reached standard output, or the command failed.
