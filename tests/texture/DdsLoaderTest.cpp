@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,17 +74,78 @@ TEST(DdsLoader, CompressedHeaderGivesFormatBufferSizeAndLevels)
     }
 }
 
-TEST(DdsLoader, BlocksAreCopiedAsStoredAndWhatTheFileLacksIsZero)
+// A top level the file cuts keeps its blocks and zero after them; a chain cut short keeps the
+// levels the file holds whole, and no block of the level it cuts.
+TEST(DdsLoader, BlocksAreCopiedAsStoredAndWhatTheFileLacksIsDropped)
 {
-    dds::Fields fields = dds::compressed("DXT1", 8, 8);
-    fields.mipmapCount = 4; // 32 + 8 + 8 + 8 bytes
-    const Bytes held = counting(40);
-    const auto texture = decode(dds::file(fields, held));
+    struct Case {
+        const char* name;
+        std::size_t held;
+        int levels, dataSize;
+    };
+    // 8x8 DXT1 claiming 4 levels: 32 + 8 + 8 + 8 bytes.
+    const Case cases[] = {
+        {"cut inside the top level", 20, 1, 32},
+        {"cut after the second level", 40, 2, 40},
+        {"cut inside the third level", 44, 2, 40},
+        {"the whole chain", 56, 4, 56},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dds::Fields fields = dds::compressed("DXT1", 8, 8);
+        fields.mipmapCount = 4;
+        const Bytes held = counting(test.held);
+        const auto texture = decode(dds::file(fields, held));
+        ASSERT_NE(texture, nullptr);
+        const auto& compressed = static_cast<const CompressedTexture&>(*texture);
+        EXPECT_EQ(compressed.levels, test.levels);
+        ASSERT_EQ(compressed.dataSize, test.dataSize);
+        Bytes expected(held.begin(), held.begin() + std::min<long>(test.dataSize, static_cast<long>(test.held)));
+        expected.resize(static_cast<std::size_t>(test.dataSize), 0);
+        EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + test.dataSize), expected);
+    }
+}
+
+// A volume (old header) keeps the first slice of each level: level i stores max(1, depth >> i)
+// slices of its size, one after another.
+TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t flags, caps2, depth;
+    };
+    const Case cases[] = {
+        {"depth flag and volume flag", dds::flagDepth, dds::caps2Volume, 4},
+        {"depth flag alone", dds::flagDepth, 0, 4},
+        {"volume flag alone", 0, dds::caps2Volume, 4},
+    };
+    // 8x8 DXT1, 4 levels: 4 slices of 32 bytes, 2 of 8, then 1 of 8 twice.
+    const Bytes stored = counting(4 * 32 + 2 * 8 + 8 + 8);
+    const Bytes firstSlices = join({Bytes(stored.begin(), stored.begin() + 32),
+        Bytes(stored.begin() + 128, stored.begin() + 136), Bytes(stored.begin() + 144, stored.end())});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dds::Fields fields = dds::compressed("DXT1", 8, 8);
+        fields.mipmapCount = 4;
+        fields.flags |= test.flags;
+        fields.caps2 = test.caps2;
+        fields.depth = test.depth;
+        const auto texture = decode(dds::file(fields, stored));
+        ASSERT_NE(texture, nullptr);
+        const auto& compressed = static_cast<const CompressedTexture&>(*texture);
+        EXPECT_EQ(compressed.levels, 4);
+        ASSERT_EQ(compressed.dataSize, 56);
+        EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + 56), firstSlices);
+    }
+
+    // Cut inside the second level's second slice: the first slice of that level is whole.
+    dds::Fields cut = dds::compressed("DXT1", 8, 8);
+    cut.mipmapCount = 4;
+    cut.flags |= dds::flagDepth;
+    cut.depth = 4;
+    const auto texture = decode(dds::file(cut, counting(4 * 32 + 12)));
     ASSERT_NE(texture, nullptr);
-    const auto& compressed = static_cast<const CompressedTexture&>(*texture);
-    ASSERT_EQ(compressed.dataSize, 56);
-    EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + 40), held);
-    EXPECT_EQ(Bytes(compressed.pixels + 40, compressed.pixels + 56), Bytes(16, 0));
+    EXPECT_EQ(texture->levels, 2);
 }
 
 TEST(DdsLoader, FourCcFlagWinsOverTheUncompressedFields)

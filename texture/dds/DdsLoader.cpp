@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace glintvale {
 
@@ -79,40 +80,81 @@ int fullChainLevels(int width, int height)
     return levels;
 }
 
+// Where the first slice of each stored level starts: a volume's level i holds max(1, depth >> i)
+// slices, and a level past the top one counts only when the file holds it whole, so a chain
+// cut short ends at its last whole level.
+std::vector<std::int64_t> firstSliceStarts(
+    const FileData& file, const Header& header, int format, std::int64_t dataStart, int levels)
+{
+    const std::uint32_t depth = dds::volumeDepth(header);
+    std::vector<std::int64_t> starts;
+    std::int64_t start = dataStart;
+    for (int level = 0; level < levels; ++level) {
+        const auto size = static_cast<std::int64_t>(
+            CompressedTexture::levelSize(format, header.width >> level, header.height >> level));
+        if (level > 0 && size > file.length - start) {
+            break;
+        }
+        starts.push_back(start);
+        start += size * std::max<std::int64_t>(depth >> level, 1);
+        if (start > file.length) {
+            break;
+        }
+    }
+    return starts;
+}
+
 Texture* loadCompressed(const FileData& file, const Header& header, int format, std::int64_t dataStart,
     std::string label)
 {
     const CompressedFormat& known = *findCompressedFormat(format);
     const int components = known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
-    const int levels = std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height));
+    const std::vector<std::int64_t> starts = firstSliceStarts(file, header, format, dataStart,
+        std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height)));
+    const int levels = static_cast<int>(starts.size());
     std::int64_t chainSize = 0;
     for (int level = 0; level < levels; ++level) {
         chainSize += static_cast<std::int64_t>(
             CompressedTexture::levelSize(format, header.width >> level, header.height >> level));
     }
-
-    // The header's own estimate of the data: the top level, or the linear size scaled up
-    // for a chain (twice the top level at most for 8-byte blocks, four times for 16). It may
-    // add room past the levels, but never more than the file holds, so a forged size cannot
-    // make a small file allocate gigabytes.
-    const std::int64_t topLevelSize =
-        static_cast<std::int64_t>(CompressedTexture::levelSize(format, header.width, header.height));
-    const std::int64_t chainFactor = blockBytes(known.blocks.family) == 8 ? 2 : 4;
-    const std::int64_t linearSize = header.pitchOrLinearSize;
-    const std::int64_t estimate = linearSize == 0 ? topLevelSize
-        : static_cast<std::uint32_t>(header.mipmapCount) <= 1 ? linearSize
-                                                              : linearSize * chainFactor;
     const std::int64_t available = file.length - dataStart;
-    const auto dataSize = static_cast<int>(std::max(chainSize, std::min(estimate, available)));
 
-    std::unique_ptr<CompressedTexture> texture(
-        new (std::nothrow) CompressedTexture(header.width, header.height, components, format, levels, dataSize));
-    if (!texture || texture->pixels == nullptr) {
-        return refuseLoad("out of memory for %d bytes of compressed blocks", dataSize);
+    std::int64_t dataSize = chainSize;
+    const bool volume = dds::volumeDepth(header) > 1;
+    if (!volume) {
+        // The header's own estimate of the data: the top level, or the linear size scaled up
+        // for a chain (twice the top level at most for 8-byte blocks, four times for 16). It
+        // may add room past the levels, but never more than the file holds, so a forged size
+        // cannot make a small file allocate gigabytes.
+        const std::int64_t topLevelSize =
+            static_cast<std::int64_t>(CompressedTexture::levelSize(format, header.width, header.height));
+        const std::int64_t chainFactor = blockBytes(known.blocks.family) == 8 ? 2 : 4;
+        const std::int64_t linearSize = header.pitchOrLinearSize;
+        const std::int64_t estimate = linearSize == 0 ? topLevelSize
+            : static_cast<std::uint32_t>(header.mipmapCount) <= 1 ? linearSize
+                                                                  : linearSize * chainFactor;
+        dataSize = std::max(chainSize, std::min(estimate, available));
+    }
+
+    std::unique_ptr<CompressedTexture> texture = makeCompressedTexture(
+        header.width, header.height, components, format, levels, static_cast<int>(dataSize));
+    if (!texture) {
+        return nullptr;
     }
     texture->rowZeroIsTop = true;
     texture->fileLayout = std::move(label);
-    std::copy_n(file.data + dataStart, std::min<std::int64_t>(dataSize, available), texture->pixels);
+    if (!volume) {
+        std::copy_n(file.data + dataStart, std::min(dataSize, available), texture->pixels);
+        return texture.release();
+    }
+    // Only the first slice of each level: the level's other slices lie between them.
+    unsigned char* out = texture->pixels;
+    for (int level = 0; level < levels; ++level) {
+        const auto size = static_cast<std::int64_t>(
+            CompressedTexture::levelSize(format, header.width >> level, header.height >> level));
+        const std::int64_t held = std::min(size, file.length - starts[static_cast<std::size_t>(level)]);
+        out = std::copy_n(file.data + starts[static_cast<std::size_t>(level)], held, out) + (size - held);
+    }
     return texture.release();
 }
 
@@ -145,8 +187,8 @@ std::int64_t sliceTopLevelBytes(const Header& header, int blockFormat, const dds
 // of a cube map.
 Texture* loadDx10(const FileData& file, FieldReader& reader, const Header& header)
 {
-    dds::Extension extension;
-    if (!dds::readExtension(reader, extension)) {
+    dds::Dx10Header extension;
+    if (!dds::readDx10Header(reader, extension)) {
         return nullptr;
     }
     switch (extension.resourceDimension) {
