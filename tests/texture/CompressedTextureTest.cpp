@@ -470,13 +470,13 @@ float expectedByte(const Family& family, float mesa)
 }
 
 // Which channels of our peers' picture Mesa's read-back holds: BC4 is red alone in OpenGL
-// (ours is grey), BC5 red and green; alpha is always there.
+// (ours is grey); alpha is always there. BC5's missing blue reads back as 0.0, which is our 0
+// unsigned and our signed zero, 128, signed.
 bool channelCompared(int format, int channel)
 {
     switch (format) {
     case GL_COMPRESSED_RED_RGTC1:
     case GL_COMPRESSED_SIGNED_RED_RGTC1: return channel == 0 || channel == 3;
-    case GL_COMPRESSED_SIGNED_RG_RGTC2: return channel != 2; // ours 0, Mesa's 0 meaning 128
     default: return true;
     }
 }

@@ -199,7 +199,8 @@ class Comparison:
 
 # Files and the line `glintvale-texture info` prints for each after the file name.
 INFO_LINES = [
-    (dds.dx10_file(98, 16, 16, bytes(16 * 21), levels=5), "16x16, 4 components, BC7 (0x8E8C), 5 levels, DX10 BC7_UNORM"),
+    (dds.dx10_file(98, 16, 16, bytes(16 * 23), levels=5), "16x16, 4 components, BC7 (0x8E8C), 5 levels, DX10 BC7_UNORM"),
+    (dds.dx10_file(98, 16, 16, bytes(16 * 21), levels=5), "16x16, 4 components, BC7 (0x8E8C), 3 levels, DX10 BC7_UNORM"),
     (dds.dx10_file(99, 8, 8, bytes(64)), "8x8, 4 components, BC7 (0x8E8C), 1 levels, DX10 BC7_UNORM_SRGB"),
     (dds.dx10_file(96, 4, 4, bytes(16)), "4x4, 3 components, BC6H SF16 (0x8E8E), 1 levels, DX10 BC6H_SF16"),
     (dds.dx10_file(95, 4, 4, bytes(16)), "4x4, 3 components, BC6H UF16 (0x8E8F), 1 levels, DX10 BC6H_UF16"),
