@@ -437,6 +437,9 @@ TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
         {"R8G8B8A8_SNORM: -1, 0, 1, 0.5", 31, {0x80, 0x00, 0x7F, 0x40}, 4, {0, 128, 255, 192}},
         {"R8G8_SNORM: -0.5, 1", 51, {0xC0, 0x7F}, 3, {63, 255, 128}},
         {"R8_SNORM: -1 as -127", 63, {0x81}, 3, {0, 128, 128}},
+        {"R16G16B16A16_SNORM: -1, 0, 1, 0.5", 13, littleEndian16({0x8000, 0, 0x7FFF, 0x4000}), 4, {0, 128, 255, 191}},
+        {"R16G16_SNORM: -1 as -32767, -0.5", 37, littleEndian16({0x8001, 0xC000}), 3, {0, 64, 128}},
+        {"R16_SNORM: 1", 58, littleEndian16({0x7FFF}), 3, {255, 128, 128}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -552,6 +555,8 @@ TEST(DdsLoader, D3dFormatCodesReadAsTheirLayouts)
         {36, 11, littleEndian16({0xFFFF, 0, 0x0101, 0x8000}), 4, {255, 0, 1, 128}},
         {60, 51, {0xC0, 0x7F}, 3, {63, 255, 128}},
         {63, 31, {0x80, 0x00, 0x7F, 0x40}, 4, {0, 128, 255, 192}},
+        {64, 37, littleEndian16({0x8001, 0xC000}), 3, {0, 64, 128}},
+        {110, 13, littleEndian16({0x8000, 0, 0x7FFF, 0x4000}), 4, {0, 128, 255, 191}},
         {111, 54, littleEndian16({0x3400}), 3, {64, 0, 0}},
         {112, 34, littleEndian16({0x3800, 0x3C00}), 3, {128, 255, 0}},
         {113, 10, littleEndian16({0x3C00, 0x3800, 0xBC00, 0x4000}), 4, {255, 128, 0, 255}},

@@ -206,7 +206,7 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"dx10-video.dds", Written, dds::file(dds::dx10(107, 1, 1), Bytes(4, 0)), "DXGI format 107 (YUY2) is not supported"},
         {"dx10-unknown.dds", Written, dds::file(dds::dx10(200, 1, 1), Bytes(4, 0)), "DXGI format 200 (not a DXGI format) is not supported"},
         {"dx10-unset-dimension-volume.dds", Written, dds::file(unsetDimensionVolume, Bytes(64, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
-        {"d3d-format-64.dds", Written, dds::file(dds::compressed("\x40\0\0\0", 1, 1), Bytes(4, 0)), "the DDS FourCC holds D3D format 64, which is not supported"},
+        {"d3d-format-117.dds", Written, dds::file(dds::compressed("\x75\0\0\0", 1, 1), Bytes(4, 0)), "the DDS FourCC holds D3D format 117, which is not supported"},
         {"dx10-huge-array.dds", Written, dds::file(dx10With(98, dds::texture2d, 0xFFFFFFFF), Bytes(64, 0)), "the DDS header gives 4294967295 slices of 16 bytes and the file holds 64"},
         {"palette.dds", Written, dds::file(dds::uncompressed(1, 1, dds::paletteIndexed8, 8, 0, 0, 0, 0), Bytes(100, 0)), "the DDS palette ends at byte 100 of 1024"},
         {"signature.jpg", Written, {'G', 'I', 'F', '8', '9', 'a'}, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},

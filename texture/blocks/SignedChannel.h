@@ -20,6 +20,14 @@ inline unsigned char snorm8ToByte(std::uint8_t stored)
     return static_cast<unsigned char>(signedToByte(value < -127 ? -127 : value, 1));
 }
 
+// A stored signed 16-bit value: -32768 and -32767 both stand for -1.
+inline unsigned char snorm16ToByte(std::uint16_t stored)
+{
+    const std::int64_t value = static_cast<std::int16_t>(stored);
+    const std::int64_t steps = (value < -32767 ? -32767 : value) + 32767; // 0..65534
+    return static_cast<unsigned char>((steps * 255 * 2 + 65534) / (2 * 65534));
+}
+
 // The byte of a channel a signed format does not store: the signed zero.
 constexpr unsigned char signedZeroByte = 128;
 

@@ -49,6 +49,8 @@ std::uint32_t fourCcDxgiFormat(std::uint32_t code)
     case 36: return 11;  // A16B16G16R16
     case 60: return 51;  // V8U8
     case 63: return 31;  // Q8W8V8U8
+    case 64: return 37;  // V16U16
+    case 110: return 13; // Q16W16V16U16
     case 111: return 54; // R16F
     case 112: return 34; // G16R16F
     case 113: return 10; // A16B16G16R16F

@@ -70,6 +70,11 @@ unsigned char unorm16Field(const unsigned char* field)
     return unorm<16>(readU16(field));
 }
 
+unsigned char snorm16Field(const unsigned char* field)
+{
+    return snorm16ToByte(readU16(field));
+}
+
 unsigned char float16Field(const unsigned char* field)
 {
     return clampedFloat(halfFloat(readU16(field)));
@@ -205,6 +210,9 @@ const PlainLayout rgb10a2Unorm {4, 4, r10g10b10a2};
 const PlainLayout r16Unorm {2, 3, eachField<1, 3, 2, unorm16Field>};
 const PlainLayout rg16Unorm {4, 3, eachField<2, 3, 2, unorm16Field>};
 const PlainLayout rgba16Unorm {8, 4, eachField<4, 4, 2, unorm16Field>};
+const PlainLayout r16Snorm {2, 3, eachField<1, 3, 2, snorm16Field, signedZeroByte>};
+const PlainLayout rg16Snorm {4, 3, eachField<2, 3, 2, snorm16Field, signedZeroByte>};
+const PlainLayout rgba16Snorm {8, 4, eachField<4, 4, 2, snorm16Field>};
 const PlainLayout r16Float {2, 3, eachField<1, 3, 2, float16Field>};
 const PlainLayout rg16Float {4, 3, eachField<2, 3, 2, float16Field>};
 const PlainLayout rgba16Float {8, 4, eachField<4, 4, 2, float16Field>};
