@@ -116,7 +116,27 @@ def dds_new_layout_seeds(rng):
             for at in range(0, len(chain), 16):
                 chain[at] |= 0x80 if chain[at] == 0 else 0
         seeds[f"dds/dx10-{name}.dds"] = dds.dx10_file(dxgi, 8, 8, bytes(chain), levels=4)
-    return seeds
+    return {**seeds, **dds_odd_file_seeds()}
+
+
+def dds_odd_file_seeds():
+    """Volumes, chains cut short, D3D format codes, SNORM and 32-bit float pixels, and DX10
+    headers that leave the dimension and array size unset."""
+    rng = random.Random(24)
+
+    def pixels(count):
+        return bytes(rng.randrange(256) for _ in range(count))
+
+    short_chain = dds.compressed_file(rng, b"DXT1", 16, 8, 5)
+    return {
+        "dds/dxt1-volume.dds": dds.volume_block_file(rng, b"DXT1", 8, 8, 4, 4),
+        "dds/dxt1-short-chain.dds": short_chain[:len(short_chain) - 20],
+        "dds/d3d-a16b16g16r16f.dds": dds.d3d_format_file(113, 3, 2, pixels(3 * 2 * 8)),
+        "dds/d3d-a8l8.dds": dds.d3d_format_file(51, 3, 2, pixels(3 * 2 * 2 + 2)),
+        "dds/dx10-snorm8.dds": dds.dx10_file(31, 3, 2, pixels(3 * 2 * 4)),
+        "dds/dx10-rgba32f.dds": dds.dx10_file(2, 2, 2, pixels(2 * 2 * 16)),
+        "dds/dx10-rgba8-unset-dimension.dds": dds.dx10_file(28, 2, 2, pixels(2 * 2 * 4), dimension=0, array_size=0),
+    }
 
 
 def png_seeds():

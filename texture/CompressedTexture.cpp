@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace glintvale {
@@ -75,6 +76,18 @@ CompressedTexture::CompressedTexture(int width, int height, int components, int 
         // Zero-filled, so blocks a short file does not supply decode as black.
         pixels = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(dataSize), 1));
     }
+}
+
+std::unique_ptr<CompressedTexture> makeCompressedTexture(
+    int width, int height, int components, int format, int levels, int dataSize)
+{
+    std::unique_ptr<CompressedTexture> texture(
+        new (std::nothrow) CompressedTexture(width, height, components, format, levels, dataSize));
+    if (!texture || texture->pixels == nullptr) {
+        refuseLoad("out of memory for %d bytes of compressed blocks", dataSize);
+        return nullptr;
+    }
+    return texture;
 }
 
 std::size_t CompressedTexture::levelSize(int format, int levelWidth, int levelHeight)
@@ -159,8 +172,10 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
         glPopClientAttrib();
     }
 
-    // Only the levels sent exist: cap sampling there so the texture is complete.
+    // Only the levels sent exist: sample from level 0 up to the last of them, so the texture
+    // is complete and no level the file lacks is shown.
     if (mipmaps && levels >= 1 && sent > 0) {
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, sent - 1);
     }
     return true;

@@ -79,7 +79,7 @@ const Family families[] = {
     {"BC4", BlockFamily::bc4, GL_COMPRESSED_RED_RGTC1, 1, 2},
     {"BC4 signed", BlockFamily::bc4Signed, GL_COMPRESSED_SIGNED_RED_RGTC1, 1, 2},
     {"BC5", BlockFamily::bc5, GL_COMPRESSED_RG_RGTC2, 2, 2},
-    {"BC5 signed", BlockFamily::bc5Signed, GL_COMPRESSED_SIGNED_RG_RGTC2, 2, 2},
+    {"BC5 signed", BlockFamily::bc5Signed, GL_COMPRESSED_SIGNED_RG_RGTC2, 3, 2}, // blue: Mesa's 0.0, our 128
     {"BC6H", BlockFamily::bc6h, GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, 3, 0},
     {"BC6H signed", BlockFamily::bc6hSigned, GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, 3, 0},
     {"BC7", BlockFamily::bc7, GL_COMPRESSED_RGBA_BPTC_UNORM, 4, 0},
@@ -183,14 +183,14 @@ void expectFixedChannels(BlockFamily family, const Bytes& ours)
         switch (family) {
         case BlockFamily::bc4:
         case BlockFamily::bc4Signed: wrong += texel[1] != texel[0] || texel[2] != texel[0] || texel[3] != 255; break;
-        case BlockFamily::bc5:
-        case BlockFamily::bc5Signed: wrong += texel[2] != 0 || texel[3] != 255; break;
+        case BlockFamily::bc5: wrong += texel[2] != 0 || texel[3] != 255; break;
+        case BlockFamily::bc5Signed: wrong += texel[2] != 128 || texel[3] != 255; break;
         case BlockFamily::bc6h:
         case BlockFamily::bc6hSigned: wrong += texel[3] != 255; break;
         case BlockFamily::bc7: break;
         }
     }
-    EXPECT_EQ(wrong, 0) << "texels whose unstored channels are not grey/zero/opaque";
+    EXPECT_EQ(wrong, 0) << "texels whose unstored channels are not grey/zero (signed zero)/opaque";
 }
 
 // A picture with smooth ramps, hard edges and noise, so the encoder uses many modes. Float

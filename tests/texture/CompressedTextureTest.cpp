@@ -228,6 +228,9 @@ TEST_F(CompressedUpload, LevelsStopAtTheBufferEndAndAtOneByOne)
     }
 }
 
+// Every level the file holds is read back from the GL as our decoder decodes it. A volume
+// stores max(1, depth >> i) slices in level i and shows the first slice of each; a chain
+// cut short keeps the levels the file holds whole, and sampling stops at the last of them.
 TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
 {
     struct Kind {
@@ -238,23 +241,40 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
     const Kind kinds[] = {
         {"DXT1", false, rgbDxt1}, {"DXT1", true, rgbaDxt1}, {"DXT3", false, dxt3}, {"DXT5", false, dxt5}};
     struct Size {
+        const char* name;
         int width, height, levels;
+        int depth;       // 0: not a volume
+        int levelsHeld;  // whole levels in the file; the next one is cut in half
     };
-    const Size sizes[] = {{16, 8, 5}, {13, 7, 4}, {8, 8, 1}};
+    const Size sizes[] = {
+        {"16x8, 5 levels", 16, 8, 5, 0, 5},
+        {"13x7, 4 levels", 13, 7, 4, 0, 4},
+        {"8x8, 1 level", 8, 8, 1, 0, 1},
+        {"volume 16x16x4, 5 levels", 16, 16, 5, 4, 5},
+        {"volume 13x7x3, 3 levels", 13, 7, 3, 3, 3},
+        {"16x8 claiming 5 levels, cut inside the fourth", 16, 8, 5, 0, 3},
+        {"8x8 claiming 4 levels, cut inside the second", 8, 8, 4, 0, 1},
+    };
     std::mt19937 generator(1184);
     int largest = 0;
     int largestFallback = 0;
     int levelsCompared = 0;
     for (const Kind& kind : kinds) {
         for (const Size& size : sizes) {
-            SCOPED_TRACE(std::string(kind.fourCc) + (kind.alphaFlag ? " with alpha " : " ")
-                + std::to_string(size.width) + "x" + std::to_string(size.height));
-            Bytes blocks;
+            SCOPED_TRACE(std::string(kind.fourCc) + (kind.alphaFlag ? " with alpha, " : ", ") + size.name);
+            Bytes stored;
+            std::vector<std::size_t> firstSlices; // offset in the file's data of each level's first slice
             for (int level = 0; level < size.levels; ++level) {
                 const std::size_t bytes =
                     CompressedTexture::levelSize(kind.format, size.width >> level, size.height >> level);
-                for (std::size_t i = 0; i < bytes; ++i) {
-                    blocks.push_back(static_cast<unsigned char>(generator()));
+                if (level == size.levelsHeld) {
+                    stored.resize(stored.size() + bytes / 2, 0x55);
+                    break;
+                }
+                firstSlices.push_back(stored.size());
+                const int slices = std::max(size.depth >> level, 1);
+                for (std::size_t i = 0; i < bytes * static_cast<std::size_t>(slices); ++i) {
+                    stored.push_back(static_cast<unsigned char>(generator()));
                 }
             }
             dds::Fields fields = dds::compressed(kind.fourCc, static_cast<std::uint32_t>(size.width),
@@ -262,33 +282,42 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
             if (kind.alphaFlag) {
                 fields.pixelFlags |= dds::alphaPixels;
             }
+            if (size.depth > 0) {
+                fields.flags |= dds::flagDepth;
+                fields.depth = static_cast<std::uint32_t>(size.depth);
+                fields.caps2 = dds::caps2Volume;
+            }
             fields.mipmapCount = static_cast<std::uint32_t>(size.levels);
-            const Bytes file = dds::file(fields, blocks);
+            const Bytes file = dds::file(fields, stored);
             const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(file);
             ASSERT_NE(texture, nullptr);
-            ASSERT_EQ(texture->levels, size.levels);
+            ASSERT_EQ(texture->levels, size.levelsHeld);
+            GLuint sent = 0; // fresh, so no level of an earlier case is left over
+            glGenTextures(1, &sent);
+            glBindTexture(GL_TEXTURE_2D, sent);
             texture->upload(GL_TEXTURE_2D, true);
             ASSERT_TRUE(drainGlErrors().empty());
 
-            std::size_t offset = 0;
-            for (int level = 0; level < size.levels; ++level) {
+            for (int level = 0; level < size.levelsHeld; ++level) {
                 SCOPED_TRACE(level);
                 const int width = std::max(size.width >> level, 1);
                 const int height = std::max(size.height >> level, 1);
                 ASSERT_EQ(readTextureLevelParameter(level, GL_TEXTURE_WIDTH), width);
                 ASSERT_EQ(readTextureLevelParameter(level, GL_TEXTURE_HEIGHT), height);
-                const Bytes expected = decodedLevel(kind.format, width, height, blocks.data() + offset);
+                const Bytes expected =
+                    decodedLevel(kind.format, width, height, stored.data() + firstSlices[static_cast<std::size_t>(level)]);
                 const int difference = largestDifference(readLevel(level), expected);
                 EXPECT_LE(difference, 1);
                 largest = std::max(largest, difference);
                 ++levelsCompared;
-                offset += CompressedTexture::levelSize(kind.format, width, height);
             }
-            EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
+            EXPECT_EQ(readTextureLevelParameter(size.levelsHeld, GL_TEXTURE_WIDTH), 0);
+            EXPECT_EQ(readTextureParameter(GL_TEXTURE_BASE_LEVEL), 0);
+            EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levelsHeld - 1);
 
             // The CPU fallback: the same picture, level by level.
             std::vector<Bytes> shown;
-            for (int level = 0; level < size.levels; ++level) {
+            for (int level = 0; level < size.levelsHeld; ++level) {
                 shown.push_back(readLevel(level));
             }
             GLuint fallback = 0;
@@ -297,12 +326,14 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
             CompressedTextureTestAccess::refuseEveryFormat(static_cast<CompressedTexture&>(*texture));
             texture->upload(GL_TEXTURE_2D, true);
             EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
-            for (int level = 0; level < size.levels; ++level) {
+            EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levelsHeld - 1);
+            for (int level = 0; level < size.levelsHeld; ++level) {
                 const int difference = largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]);
                 EXPECT_LE(difference, 1) << "fallback level " << level;
                 largestFallback = std::max(largestFallback, difference);
             }
             glDeleteTextures(1, &fallback);
+            glDeleteTextures(1, &sent);
             glBindTexture(GL_TEXTURE_2D, name);
         }
     }
@@ -311,45 +342,59 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
         levelsCompared, largest, largestFallback);
 }
 
-// A file without a stored chain: sampling under the mipmapped minification filter that
-// createTexture2D sets must see level 0, not an incomplete texture.
-TEST_F(CompressedUpload, SingleLevelFileSamplesUnderTheMipmappedFilter)
+// Files whose chain stops before the 1x1 level: sampling under the mipmapped minification
+// filter that createTexture2D sets must see the red level 0, not an incomplete texture (no
+// texturing) or levels the file lacks (black).
+TEST_F(CompressedUpload, ShortChainsSampleUnderTheMipmappedFilter)
 {
     const Bytes redBlock = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-    const Bytes blocks = join({redBlock, redBlock, redBlock, redBlock});
-    const std::string path = testing::TempDir() + "glintvale-single-level.dds";
-    ASSERT_TRUE(writeFile(path, dds::file(dds::compressed("DXT1", 8, 8), blocks)));
+    const Bytes redLevel = join({redBlock, redBlock, redBlock, redBlock});
+    dds::Fields claimingFour = dds::compressed("DXT1", 8, 8);
+    claimingFour.mipmapCount = 4;
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"no stored chain", dds::file(dds::compressed("DXT1", 8, 8), redLevel)},
+        {"4 levels claimed, the file cut inside the second", dds::file(claimingFour, join({redLevel, {0, 0, 0, 0}}))},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path = testing::TempDir() + "glintvale-short-chain.dds";
+        ASSERT_TRUE(writeFile(path, test.file));
+        const GLuint texture = createTexture2D(path.c_str());
+        std::remove(path.c_str());
+        ASSERT_NE(texture, 0u);
+        EXPECT_EQ(readTextureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+        EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 0);
 
-    const GLuint texture = createTexture2D(path.c_str());
-    std::remove(path.c_str());
-    ASSERT_NE(texture, 0u);
-    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 0);
+        // Green shows through only where texturing is off, as it is for an incomplete texture.
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glColor3f(0.0f, 1.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Many repeats across the window, so the texture is minified.
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(-1.0f, -1.0f);
+        glTexCoord2f(64.0f, 0.0f);
+        glVertex2f(1.0f, -1.0f);
+        glTexCoord2f(64.0f, 64.0f);
+        glVertex2f(1.0f, 1.0f);
+        glTexCoord2f(0.0f, 64.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        unsigned char pixel[4] = {};
+        glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(Bytes(pixel, pixel + 3), (Bytes {255, 0, 0}));
 
-    // Green shows through only where texturing is off, as it is for an incomplete texture.
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Many repeats across the window, so the texture is minified.
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(64.0f, 0.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(64.0f, 64.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(0.0f, 64.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
-    unsigned char pixel[4] = {};
-    glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(Bytes(pixel, pixel + 3), (Bytes {255, 0, 0}));
-
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glDeleteTextures(1, &texture);
-    EXPECT_TRUE(drainGlErrors().empty());
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glDisable(GL_TEXTURE_2D);
+        glDeleteTextures(1, &texture);
+        EXPECT_TRUE(drainGlErrors().empty());
+    }
 }
 
 namespace {
@@ -425,13 +470,13 @@ float expectedByte(const Family& family, float mesa)
 }
 
 // Which channels of our peers' picture Mesa's read-back holds: BC4 is red alone in OpenGL
-// (ours is grey), BC5 red and green; alpha is always there.
+// (ours is grey); alpha is always there. BC5's missing blue reads back as 0.0, which is our 0
+// unsigned and our signed zero, 128, signed.
 bool channelCompared(int format, int channel)
 {
     switch (format) {
     case GL_COMPRESSED_RED_RGTC1:
     case GL_COMPRESSED_SIGNED_RED_RGTC1: return channel == 0 || channel == 3;
-    case GL_COMPRESSED_SIGNED_RG_RGTC2: return channel != 2; // ours 0, Mesa's 0 meaning 128
     default: return true;
     }
 }

@@ -7,10 +7,14 @@
 
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
+#include "LoadFailure.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,6 +23,26 @@ using namespace glintvale;
 namespace {
 
 constexpr auto decode = loadBytes<DdsLoader>;
+
+Bytes bytes32(std::initializer_list<std::uint32_t> values)
+{
+    Bytes out;
+    for (std::uint32_t value : values) {
+        appendLittleEndian(out, value, 4);
+    }
+    return out;
+}
+
+Bytes floats32(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float value : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        appendLittleEndian(out, bits, 4);
+    }
+    return out;
+}
 
 Bytes counting(std::size_t count)
 {
@@ -73,17 +97,78 @@ TEST(DdsLoader, CompressedHeaderGivesFormatBufferSizeAndLevels)
     }
 }
 
-TEST(DdsLoader, BlocksAreCopiedAsStoredAndWhatTheFileLacksIsZero)
+// A top level the file cuts keeps its blocks and zero after them; a chain cut short keeps the
+// levels the file holds whole, and no block of the level it cuts.
+TEST(DdsLoader, BlocksAreCopiedAsStoredAndWhatTheFileLacksIsDropped)
 {
-    dds::Fields fields = dds::compressed("DXT1", 8, 8);
-    fields.mipmapCount = 4; // 32 + 8 + 8 + 8 bytes
-    const Bytes held = counting(40);
-    const auto texture = decode(dds::file(fields, held));
+    struct Case {
+        const char* name;
+        std::size_t held;
+        int levels, dataSize;
+    };
+    // 8x8 DXT1 claiming 4 levels: 32 + 8 + 8 + 8 bytes.
+    const Case cases[] = {
+        {"cut inside the top level", 20, 1, 32},
+        {"cut after the second level", 40, 2, 40},
+        {"cut inside the third level", 44, 2, 40},
+        {"the whole chain", 56, 4, 56},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dds::Fields fields = dds::compressed("DXT1", 8, 8);
+        fields.mipmapCount = 4;
+        const Bytes held = counting(test.held);
+        const auto texture = decode(dds::file(fields, held));
+        ASSERT_NE(texture, nullptr);
+        const auto& compressed = static_cast<const CompressedTexture&>(*texture);
+        EXPECT_EQ(compressed.levels, test.levels);
+        ASSERT_EQ(compressed.dataSize, test.dataSize);
+        Bytes expected(held.begin(), held.begin() + std::min<long>(test.dataSize, static_cast<long>(test.held)));
+        expected.resize(static_cast<std::size_t>(test.dataSize), 0);
+        EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + test.dataSize), expected);
+    }
+}
+
+// A volume (old header) keeps the first slice of each level: level i stores max(1, depth >> i)
+// slices of its size, one after another.
+TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t flags, caps2, depth;
+    };
+    const Case cases[] = {
+        {"depth flag and volume flag", dds::flagDepth, dds::caps2Volume, 4},
+        {"depth flag alone", dds::flagDepth, 0, 4},
+        {"volume flag alone", 0, dds::caps2Volume, 4},
+    };
+    // 8x8 DXT1, 4 levels: 4 slices of 32 bytes, 2 of 8, then 1 of 8 twice.
+    const Bytes stored = counting(4 * 32 + 2 * 8 + 8 + 8);
+    const Bytes firstSlices = join({Bytes(stored.begin(), stored.begin() + 32),
+        Bytes(stored.begin() + 128, stored.begin() + 136), Bytes(stored.begin() + 144, stored.end())});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dds::Fields fields = dds::compressed("DXT1", 8, 8);
+        fields.mipmapCount = 4;
+        fields.flags |= test.flags;
+        fields.caps2 = test.caps2;
+        fields.depth = test.depth;
+        const auto texture = decode(dds::file(fields, stored));
+        ASSERT_NE(texture, nullptr);
+        const auto& compressed = static_cast<const CompressedTexture&>(*texture);
+        EXPECT_EQ(compressed.levels, 4);
+        ASSERT_EQ(compressed.dataSize, 56);
+        EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + 56), firstSlices);
+    }
+
+    // Cut inside the second level's second slice: the first slice of that level is whole.
+    dds::Fields cut = dds::compressed("DXT1", 8, 8);
+    cut.mipmapCount = 4;
+    cut.flags |= dds::flagDepth;
+    cut.depth = 4;
+    const auto texture = decode(dds::file(cut, counting(4 * 32 + 12)));
     ASSERT_NE(texture, nullptr);
-    const auto& compressed = static_cast<const CompressedTexture&>(*texture);
-    ASSERT_EQ(compressed.dataSize, 56);
-    EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + 40), held);
-    EXPECT_EQ(Bytes(compressed.pixels + 40, compressed.pixels + 56), Bytes(16, 0));
+    EXPECT_EQ(texture->levels, 2);
 }
 
 TEST(DdsLoader, FourCcFlagWinsOverTheUncompressedFields)
@@ -307,11 +392,6 @@ TEST(DdsLoader, BlockFormatsUnderTheDx10HeaderAndLegacyFourCcs)
 
 TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
 {
-    const auto bytes32 = [](std::uint32_t value) {
-        Bytes out;
-        appendLittleEndian(out, value, 4);
-        return out;
-    };
     struct Case {
         const char* name;
         std::uint32_t dxgi;
@@ -335,17 +415,31 @@ TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
         {"B5G6R5_UNORM rounds to the nearest step", 85, littleEndian16({0xF800 | (1 << 5) | 3}), 3, {255, 4, 25}},
         {"B5G5R5A1_UNORM", 86, littleEndian16({0x8000 | (31 << 10) | 1}), 4, {255, 0, 8, 255}},
         {"B4G4R4A4_UNORM", 115, littleEndian16({0x1F85}), 4, {255, 136, 85, 17}},
-        {"R10G10B10A2_UNORM", 24, bytes32(1023 | (512 << 10) | (1u << 30)), 4, {255, 128, 0, 85}},
+        {"R10G10B10A2_UNORM", 24, bytes32({1023 | (512 << 10) | (1u << 30)}), 4, {255, 128, 0, 85}},
         {"R16_UNORM", 56, littleEndian16({0x8000}), 3, {128, 0, 0}},
         {"R16G16B16A16_UNORM", 11, littleEndian16({0xFFFF, 0, 0x0101, 0x8000}), 4, {255, 0, 1, 128}},
         {"R16G16B16A16_FLOAT: 1, 0.5, -1, 2", 10, littleEndian16({0x3C00, 0x3800, 0xBC00, 0x4000}), 4,
             {255, 128, 0, 255}},
         {"R16G16B16A16_FLOAT: NaN, infinity, smallest subnormal, 0.25", 10,
             littleEndian16({0x7E00, 0x7C00, 0x0001, 0x3400}), 4, {0, 255, 0, 64}},
-        {"R11G11B10_FLOAT: 1, 0.5, 0.25", 26, bytes32(0x3C0 | (0x380 << 11) | (0x1A0u << 22)), 3, {255, 128, 64}},
-        {"R11G11B10_FLOAT: 65024 and infinity clamp", 26, bytes32(0x7BF | (0x7C0 << 11)), 3, {255, 255, 0}},
-        {"R9G9B9E5_SHAREDEXP: 1, 0.5, 0", 67, bytes32(256 | (128 << 9) | (16u << 27)), 3, {255, 128, 0}},
-        {"R9G9B9E5_SHAREDEXP: 4 clamps, 1/64 rounds", 67, bytes32(256 | (1 << 9) | (18u << 27)), 3, {255, 4, 0}},
+        {"R11G11B10_FLOAT: 1, 0.5, 0.25", 26, bytes32({0x3C0 | (0x380 << 11) | (0x1A0u << 22)}), 3, {255, 128, 64}},
+        {"R11G11B10_FLOAT: 65024 and infinity clamp", 26, bytes32({0x7BF | (0x7C0 << 11)}), 3, {255, 255, 0}},
+        {"R9G9B9E5_SHAREDEXP: 1, 0.5, 0", 67, bytes32({256 | (128 << 9) | (16u << 27)}), 3, {255, 128, 0}},
+        {"R9G9B9E5_SHAREDEXP: 4 clamps, 1/64 rounds", 67, bytes32({256 | (1 << 9) | (18u << 27)}), 3, {255, 4, 0}},
+        {"R16G16_UNORM", 35, littleEndian16({0x8000, 0xFFFF}), 3, {128, 255, 0}},
+        {"R16G16_FLOAT: 0.5, 1", 34, littleEndian16({0x3800, 0x3C00}), 3, {128, 255, 0}},
+        {"R16_FLOAT: 0.25", 54, littleEndian16({0x3400}), 3, {64, 0, 0}},
+        {"R32G32B32A32_FLOAT: 1, 0.5, -1, 2", 2, floats32({1.0f, 0.5f, -1.0f, 2.0f}), 4, {255, 128, 0, 255}},
+        {"R32G32B32_FLOAT: 0.25, NaN, infinity", 6, floats32({0.25f, NAN, INFINITY}), 3, {64, 0, 255}},
+        {"R32G32_FLOAT: 0.5, 1", 16, floats32({0.5f, 1.0f}), 3, {128, 255, 0}},
+        {"R32_FLOAT: 0.75", 41, floats32({0.75f}), 3, {191, 0, 0}},
+        // Signed: -1 (stored -128 or -127) is 0, 0 is 128, 1 is 255; missing channels are 0, 128.
+        {"R8G8B8A8_SNORM: -1, 0, 1, 0.5", 31, {0x80, 0x00, 0x7F, 0x40}, 4, {0, 128, 255, 192}},
+        {"R8G8_SNORM: -0.5, 1", 51, {0xC0, 0x7F}, 3, {63, 255, 128}},
+        {"R8_SNORM: -1 as -127", 63, {0x81}, 3, {0, 128, 128}},
+        {"R16G16B16A16_SNORM: -1, 0, 1, 0.5", 13, littleEndian16({0x8000, 0, 0x7FFF, 0x4000}), 4, {0, 128, 255, 191}},
+        {"R16G16_SNORM: -1 as -32767, -0.5", 37, littleEndian16({0x8001, 0xC000}), 3, {0, 64, 128}},
+        {"R16_SNORM: 1", 58, littleEndian16({0x7FFF}), 3, {255, 128, 128}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -382,18 +476,22 @@ TEST(DdsLoader, ArraysAndCubeMapsGiveTheirFirstSlice)
 {
     struct Case {
         const char* name;
-        std::uint32_t arraySize, miscFlags, caps2;
+        std::uint32_t dimension, arraySize, miscFlags, caps2;
         std::size_t slices;
     };
     const Case cases[] = {
-        {"array of 3", 3, 0, 0, 3},
-        {"cube map by the DX10 flag", 1, dds::miscTextureCube, 0, 6},
-        {"cube map by the old header's flag", 1, 0, dds::caps2CubeMap, 6},
-        {"array of 2 cube maps", 2, dds::miscTextureCube, 0, 12},
+        {"array of 3", dds::texture2d, 3, 0, 0, 3},
+        {"cube map by the DX10 flag", dds::texture2d, 1, dds::miscTextureCube, 0, 6},
+        {"cube map by the old header's flag", dds::texture2d, 1, 0, dds::caps2CubeMap, 6},
+        {"array of 2 cube maps", dds::texture2d, 2, dds::miscTextureCube, 0, 12},
+        {"array size 0, read as 1", dds::texture2d, 0, 0, 0, 1},
+        {"dimension unset, 2D by the old header", 0, 1, 0, 0, 1},
+        {"dimension unset and array size 0", 0, 0, 0, 0, 1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         dds::Fields fields = dds::dx10(28, 2, 1);
+        fields.resourceDimension = test.dimension;
         fields.arraySize = test.arraySize;
         fields.miscFlags = test.miscFlags;
         fields.caps2 = test.caps2;
@@ -430,4 +528,68 @@ TEST(DdsLoader, PaletteIndexedPixelsTakeTheirEntries)
 
     EXPECT_EQ(decode(dds::file(fields, palette)), nullptr);
     EXPECT_EQ(decode(dds::file(fields, Bytes(palette.begin(), palette.begin() + 1000))), nullptr);
+}
+
+// A numeric D3D format code in the FourCC reads as the DXGI format with the same pixels
+// (the same picture as a DX10 file of that format), or, where none matches, as the channel
+// masks that describe it.
+TEST(DdsLoader, D3dFormatCodesReadAsTheirLayouts)
+{
+    struct Case {
+        std::uint32_t code;
+        std::uint32_t dxgiTwin; // 0: read through masks
+        Bytes pixel;
+        int components;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {21, 87, {10, 20, 30, 40}, 4, {30, 20, 10, 40}},
+        {22, 88, {10, 20, 30, 40}, 3, {30, 20, 10}},
+        {23, 85, littleEndian16({0xF800 | (1 << 5) | 3}), 3, {255, 4, 25}},
+        {25, 86, littleEndian16({0x8000 | (31 << 10) | 1}), 4, {255, 0, 8, 255}},
+        {26, 115, littleEndian16({0x1F85}), 4, {255, 136, 85, 17}},
+        {28, 65, {200}, 1, {200}},
+        {31, 24, bytes32({1023 | (512 << 10) | (1u << 30)}), 4, {255, 128, 0, 85}},
+        {32, 28, {10, 20, 30, 40}, 4, {10, 20, 30, 40}},
+        {34, 35, littleEndian16({0x8000, 0xFFFF}), 3, {128, 255, 0}},
+        {36, 11, littleEndian16({0xFFFF, 0, 0x0101, 0x8000}), 4, {255, 0, 1, 128}},
+        {60, 51, {0xC0, 0x7F}, 3, {63, 255, 128}},
+        {63, 31, {0x80, 0x00, 0x7F, 0x40}, 4, {0, 128, 255, 192}},
+        {64, 37, littleEndian16({0x8001, 0xC000}), 3, {0, 64, 128}},
+        {110, 13, littleEndian16({0x8000, 0, 0x7FFF, 0x4000}), 4, {0, 128, 255, 191}},
+        {111, 54, littleEndian16({0x3400}), 3, {64, 0, 0}},
+        {112, 34, littleEndian16({0x3800, 0x3C00}), 3, {128, 255, 0}},
+        {113, 10, littleEndian16({0x3C00, 0x3800, 0xBC00, 0x4000}), 4, {255, 128, 0, 255}},
+        {114, 41, floats32({0.75f}), 3, {191, 0, 0}},
+        {115, 16, floats32({0.5f, 1.0f}), 3, {128, 255, 0}},
+        {116, 2, floats32({1.0f, 0.5f, -1.0f, 2.0f}), 4, {255, 128, 0, 255}},
+        {20, 0, {1, 2, 3}, 3, {3, 2, 1}},
+        {24, 0, littleEndian16({0xFC1F}), 3, {255, 0, 255}},
+        {27, 0, {0xE3}, 3, {255, 0, 255}},
+        {29, 0, littleEndian16({0x80E0}), 4, {255, 0, 0, 128}},
+        {30, 0, littleEndian16({0xF0F0}), 3, {0, 255, 0}},
+        {33, 0, {10, 20, 30, 40}, 3, {10, 20, 30}},
+        {35, 0, bytes32({(3u << 30) | (1023u << 20)}), 4, {255, 0, 0, 255}},
+        {50, 0, {200}, 3, {200, 200, 200}},
+        {51, 0, littleEndian16({0x80C8}), 4, {200, 200, 200, 128}},
+        {52, 0, {0x8F}, 4, {255, 255, 255, 136}},
+        {81, 0, littleEndian16({0xFFFF}), 3, {255, 255, 255}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE("D3D format " + std::to_string(test.code));
+        const char code[4] = {static_cast<char>(test.code), 0, 0, 0};
+        dds::Fields fields = dds::compressed("\0\0\0\0", 1, 1);
+        std::copy(code, code + 4, fields.fourCc);
+        const auto texture = decode(dds::file(fields, test.pixel));
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        EXPECT_FALSE(texture->compressed);
+        EXPECT_EQ(texture->components, test.components);
+        EXPECT_EQ(textureRow(*texture, 0), test.expected);
+        EXPECT_EQ(texture->fileLayout, "D3D format " + std::to_string(test.code));
+        if (test.dxgiTwin != 0) {
+            const auto twin = decode(dds::file(dds::dx10(test.dxgiTwin, 1, 1), test.pixel));
+            ASSERT_NE(twin, nullptr);
+            EXPECT_EQ(textureRow(*twin, 0), test.expected) << "as DX10 " << test.dxgiTwin;
+        }
+    }
 }

@@ -118,6 +118,9 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     std::filesystem::create_directory("folder.bmp");
 
     TgaFields mapped16 = tgaColourMappedFields(1, 1, 1, 24);
+    dds::Fields unsetDimensionVolume = dx10With(28, 0, 1);
+    unsetDimensionVolume.caps2 = dds::caps2Volume;
+    unsetDimensionVolume.depth = 4;
     mapped16.pixelDepth = 16;
     TgaFields withId{2, 24, 1, 1};
     withId.idLength = 5;
@@ -204,8 +207,9 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"dx10-integer.dds", Written, dds::file(dds::dx10(30, 1, 1), Bytes(4, 0)), "DXGI format 30 (R8G8B8A8_UINT) is not supported"},
         {"dx10-depth.dds", Written, dds::file(dds::dx10(45, 1, 1), Bytes(4, 0)), "DXGI format 45 (D24_UNORM_S8_UINT) is not supported"},
         {"dx10-video.dds", Written, dds::file(dds::dx10(107, 1, 1), Bytes(4, 0)), "DXGI format 107 (YUY2) is not supported"},
-        {"dx10-unknown.dds", Written, dds::file(dds::dx10(134, 1, 1), Bytes(4, 0)), "DXGI format 134 (not a DXGI format) is not supported"},
-        {"dx10-no-array.dds", Written, dds::file(dx10With(28, dds::texture2d, 0), Bytes(4, 0)), "the DDS DX10 header gives an array of 0 textures"},
+        {"dx10-unknown.dds", Written, dds::file(dds::dx10(200, 1, 1), Bytes(4, 0)), "DXGI format 200 (not a DXGI format) is not supported"},
+        {"dx10-unset-dimension-volume.dds", Written, dds::file(unsetDimensionVolume, Bytes(64, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
+        {"d3d-format-117.dds", Written, dds::file(dds::compressed("\x75\0\0\0", 1, 1), Bytes(4, 0)), "the DDS FourCC holds D3D format 117, which is not supported"},
         {"dx10-huge-array.dds", Written, dds::file(dx10With(98, dds::texture2d, 0xFFFFFFFF), Bytes(64, 0)), "the DDS header gives 4294967295 slices of 16 bytes and the file holds 64"},
         {"palette.dds", Written, dds::file(dds::uncompressed(1, 1, dds::paletteIndexed8, 8, 0, 0, 0, 0), Bytes(100, 0)), "the DDS palette ends at byte 100 of 1024"},
         {"signature.jpg", Written, {'G', 'I', 'F', '8', '9', 'a'}, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},

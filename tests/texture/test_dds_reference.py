@@ -88,7 +88,9 @@ def with_bc7_modes(chain):
 # Seeds of layouts that no reference here reads: the C++ tests check them value by value.
 SEEDS_WITHOUT_REFERENCE = {"dds/dx10-bc4-snorm.dds", "dds/dx10-bc5-snorm.dds", "dds/bc5s.dds",
                            "dds/dx10-bc6h-sf16.dds", "dds/dx10-b5g6r5.dds", "dds/dx10-r10g10b10a2.dds", "dds/dx10-rgba16f.dds",
-                           "dds/dx10-r11g11b10f.dds", "dds/dx10-r9g9b9e5.dds", "dds/palette8.dds"}
+                           "dds/dx10-r11g11b10f.dds", "dds/dx10-r9g9b9e5.dds", "dds/palette8.dds",
+                           "dds/d3d-a16b16g16r16f.dds", "dds/d3d-a8l8.dds", "dds/dx10-snorm8.dds",
+                           "dds/dx10-rgba32f.dds"}
 
 
 def seed_mode(name):
@@ -199,7 +201,8 @@ class Comparison:
 
 # Files and the line `glintvale-texture info` prints for each after the file name.
 INFO_LINES = [
-    (dds.dx10_file(98, 16, 16, bytes(16 * 21), levels=5), "16x16, 4 components, BC7 (0x8E8C), 5 levels, DX10 BC7_UNORM"),
+    (dds.dx10_file(98, 16, 16, bytes(16 * 23), levels=5), "16x16, 4 components, BC7 (0x8E8C), 5 levels, DX10 BC7_UNORM"),
+    (dds.dx10_file(98, 16, 16, bytes(16 * 21), levels=5), "16x16, 4 components, BC7 (0x8E8C), 3 levels, DX10 BC7_UNORM"),
     (dds.dx10_file(99, 8, 8, bytes(64)), "8x8, 4 components, BC7 (0x8E8C), 1 levels, DX10 BC7_UNORM_SRGB"),
     (dds.dx10_file(96, 4, 4, bytes(16)), "4x4, 3 components, BC6H SF16 (0x8E8E), 1 levels, DX10 BC6H_SF16"),
     (dds.dx10_file(95, 4, 4, bytes(16)), "4x4, 3 components, BC6H UF16 (0x8E8F), 1 levels, DX10 BC6H_UF16"),
@@ -212,6 +215,11 @@ INFO_LINES = [
     (dds.dx10_file(28, 2, 2, bytes(16), levels=2), "2x2, 4 components, DX10 R8G8B8A8_UNORM, 1 level"),
     (dds.dx10_file(88, 2, 2, bytes(16)), "2x2, 3 components, DX10 B8G8R8X8_UNORM, 1 level"),
     (dds.dx10_file(65, 2, 2, bytes(4)), "2x2, 1 components, DX10 A8_UNORM, 1 level"),
+    (dds.dx10_file(31, 2, 2, bytes(16)), "2x2, 4 components, DX10 R8G8B8A8_SNORM, 1 level"),
+    (dds.d3d_format_file(113, 2, 2, bytes(32)), "2x2, 4 components, D3D format 113, 1 level"),
+    (dds.d3d_format_file(50, 2, 2, bytes(8)), "2x2, 3 components, D3D format 50, 1 level"),
+    (dds.volume_block_file(random.Random(2), b"DXT1", 8, 8, 4, 4),
+     "8x8, 3 components, DXT1 RGB (0x83F0), 4 levels, FourCC DXT1"),
     (dds.header(2, 1, dds.DDPF_PALETTEINDEXED8, 8) + bytes(1024 + 4), "2x1, 3 components, 8-bit palette, 1 level"),
     (dds.uncompressed_file(random.Random(1), 2, 2, dds.DDPF_RGB | dds.DDPF_ALPHAPIXELS, 32,
                            (0xFF0000, 0xFF00, 0xFF, 0xFF000000)),

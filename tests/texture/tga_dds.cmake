@@ -2,6 +2,7 @@
 add_executable(texture_tga_dds_tests
   TgaLoaderTest.cpp
   DdsLoaderTest.cpp
+  DxgiFormatsTest.cpp
   CompressedTextureTest.cpp
   RedBlueSwapTest.cpp
 )

@@ -15,7 +15,7 @@ void decodeBc1Block(const unsigned char* block, bool hasAlpha, unsigned char* rg
 void decodeBc2Block(const unsigned char* block, unsigned char* rgba); // explicit 4-bit alpha
 void decodeBc3Block(const unsigned char* block, unsigned char* rgba); // interpolated alpha
 void decodeBc4Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // grey r=g=b, a=255
-void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // r, g, b=0, a=255
+void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rgba); // r, g, b=0 (signed 128), a=255
 void decodeBc6hBlock(const unsigned char* block, bool isSigned, unsigned char* rgba); // [0,1] clamped, a=255
 void decodeBc7Block(const unsigned char* block, unsigned char* rgba);
 

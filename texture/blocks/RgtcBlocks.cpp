@@ -1,6 +1,7 @@
 // BC4 and BC5 (RGTC): one or two 8-byte channel blocks, each two end points and sixteen
 // 3-bit codes between them.
 #include "blocks/BlockDecoders.h"
+#include "blocks/SignedChannel.h"
 
 #include <cstdint>
 
@@ -27,13 +28,6 @@ void unsignedPalette(const unsigned char* block, int palette[8])
         palette[6] = 0;
         palette[7] = 255;
     }
-}
-
-// weightedSum / divisor in -127..127 (for -1..1) mapped onto 0..255, rounded once to the
-// nearest step.
-int signedToByte(int weightedSum, int divisor)
-{
-    return ((weightedSum + 127 * divisor) * 255 * 2 + 254 * divisor) / (508 * divisor);
 }
 
 // Signed blocks compare their raw end points but interpolate with -128 read as -127 (both
@@ -93,8 +87,10 @@ void decodeBc5Block(const unsigned char* block, bool isSigned, unsigned char* rg
 {
     decodeRgtcChannel(block, isSigned, rgba, 0);
     decodeRgtcChannel(block + 8, isSigned, rgba, 1);
+    // Blue is not stored: zero, which signed blocks show as their signed zero.
+    const unsigned char blue = isSigned ? signedZeroByte : 0;
     for (int texel = 0; texel < 16; ++texel) {
-        rgba[4 * texel + 2] = 0;
+        rgba[4 * texel + 2] = blue;
         rgba[4 * texel + 3] = 255;
     }
 }

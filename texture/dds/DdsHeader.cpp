@@ -25,7 +25,7 @@ bool readHeader(FieldReader& reader, Header& header)
     header.height = reader.s32();
     header.width = reader.s32();
     header.pitchOrLinearSize = reader.s32();
-    reader.skip(4); // depth: only the first slice of a volume is read
+    header.depth = reader.u32();
     header.mipmapCount = reader.s32();
     reader.skip(11 * 4 + 4); // reserved, pixel-format size
     header.pixelFlags = reader.u32();
@@ -41,13 +41,19 @@ bool readHeader(FieldReader& reader, Header& header)
     return reader.ok();
 }
 
-bool readExtension(FieldReader& reader, Extension& extension)
+std::uint32_t volumeDepth(const Header& header)
 {
-    reader.begin("DDS DX10 header", extensionSize);
-    extension.dxgiFormat = reader.u32();
-    extension.resourceDimension = reader.u32();
-    extension.miscFlags = reader.u32();
-    extension.arraySize = reader.u32();
+    const bool volume = (header.caps2 & caps2Volume) != 0 || (header.flags & headerFlagDepth) != 0;
+    return volume && header.depth > 1 ? header.depth : 1;
+}
+
+bool readDx10Header(FieldReader& reader, Dx10Header& dx10)
+{
+    reader.begin("DDS DX10 header", dx10HeaderSize);
+    dx10.dxgiFormat = reader.u32();
+    dx10.resourceDimension = reader.u32();
+    dx10.miscFlags = reader.u32();
+    dx10.arraySize = reader.u32();
     reader.skip(4); // misc flags 2: alpha mode, which changes no texel
     return reader.ok();
 }

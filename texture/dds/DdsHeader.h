@@ -1,4 +1,4 @@
-// The fields of a DDS file's header that the loader reads, and of the DX10 extension that
+// The fields of a DDS file's header that the loader reads, and of the DX10 header that
 // follows it when the FourCC is "DX10".
 #pragma once
 
@@ -10,20 +10,23 @@ namespace glintvale {
 
 namespace dds {
 
-// Magic and the 124-byte header; the image data (or the DX10 extension) starts here.
+// Magic and the 124-byte header; the image data (or the DX10 header) starts here.
 constexpr int headerEnd = 128;
-constexpr int extensionSize = 20;
+constexpr int dx10HeaderSize = 20;
 
 constexpr std::uint32_t headerFlagPitch = 0x8;
+constexpr std::uint32_t headerFlagDepth = 0x800000;
 constexpr std::uint32_t pixelFlagAlphaPixels = 0x1;
 constexpr std::uint32_t pixelFlagFourCc = 0x4;
 constexpr std::uint32_t pixelFlagPaletteIndexed8 = 0x20;
 constexpr std::uint32_t pixelFlagLuminance = 0x20000;
 constexpr std::uint32_t caps2CubeMap = 0x200;
+constexpr std::uint32_t caps2Volume = 0x200000;
 
 constexpr std::uint32_t fourCcDx10 = 0x30315844; // "DX10"
 
-// Values of the DX10 extension's resource dimension.
+// Values of the DX10 header's resource dimension; 0 leaves it to the old header's fields.
+constexpr std::uint32_t dimensionUnknown = 0;
 constexpr std::uint32_t dimensionTexture1d = 2;
 constexpr std::uint32_t dimensionTexture2d = 3;
 constexpr std::uint32_t dimensionTexture3d = 4;
@@ -34,6 +37,7 @@ struct Header {
     std::int32_t height;
     std::int32_t width;
     std::int32_t pitchOrLinearSize;
+    std::uint32_t depth;
     std::int32_t mipmapCount;
     std::uint32_t pixelFlags;
     std::uint32_t fourCc;
@@ -45,7 +49,7 @@ struct Header {
     std::uint32_t caps2;
 };
 
-struct Extension {
+struct Dx10Header {
     std::uint32_t dxgiFormat;
     std::uint32_t resourceDimension;
     std::uint32_t miscFlags;
@@ -56,8 +60,12 @@ struct Extension {
 // file that is not DDS or ends inside the header.
 bool readHeader(FieldReader& reader, Header& header);
 
+// Slices in the top level: the depth of a volume (by the volume flag or the depth flag), 1
+// for any other file. Level i of a volume holds max(1, depth >> i) slices.
+std::uint32_t volumeDepth(const Header& header);
+
 // Reads the 20 bytes after the header; false, with the reason set, when the file ends first.
-bool readExtension(FieldReader& reader, Extension& extension);
+bool readDx10Header(FieldReader& reader, Dx10Header& dx10);
 
 } // namespace dds
 

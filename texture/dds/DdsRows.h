@@ -14,19 +14,20 @@ namespace glintvale {
 
 namespace dds {
 
-struct RowLayout {
+// Where a picture's rows lie in the file.
+struct StoredRows {
     std::int64_t dataStart;
     std::int64_t stride; // bytes from one stored row to the next
     int bytesPerPixel;
 };
 
-// A texture for width x height pixels of the layout: its bytes are left unset only when the
+// A texture for width x height pixels of those rows: its bytes are left unset only when the
 // file holds every row, since readRows leaves rows the file lacks untouched.
 inline std::unique_ptr<Texture> makeRowsTexture(
-    const FileData& file, const RowLayout& layout, int width, int height, int components)
+    const FileData& file, const StoredRows& rows, int width, int height, int components)
 {
     const std::int64_t end =
-        layout.dataStart + (height - 1) * layout.stride + static_cast<std::int64_t>(width) * layout.bytesPerPixel;
+        rows.dataStart + (height - 1) * rows.stride + static_cast<std::int64_t>(width) * rows.bytesPerPixel;
     std::unique_ptr<Texture> texture =
         makeTexture(width, height, components, end <= file.length ? PixelFill::none : PixelFill::black);
     if (texture) {
@@ -37,17 +38,17 @@ inline std::unique_ptr<Texture> makeRowsTexture(
 
 // Hands decode(in, out, count) the whole pixels of each stored row that the file holds.
 template <class DecodeRow>
-void readRows(const FileData& file, const RowLayout& layout, Texture& texture, DecodeRow decode)
+void readRows(const FileData& file, const StoredRows& rows, Texture& texture, DecodeRow decode)
 {
     const std::size_t outBytes = static_cast<std::size_t>(texture.width) * texture.components;
-    const std::int64_t rowBytes = static_cast<std::int64_t>(texture.width) * layout.bytesPerPixel;
+    const std::int64_t rowBytes = static_cast<std::int64_t>(texture.width) * rows.bytesPerPixel;
     for (int row = 0; row < texture.height; ++row) {
-        const std::int64_t rowStart = layout.dataStart + row * layout.stride;
+        const std::int64_t rowStart = rows.dataStart + row * rows.stride;
         if (rowStart >= file.length) {
             break;
         }
         const std::int64_t held = std::min<std::int64_t>(rowBytes, file.length - rowStart);
-        decode(file.data + rowStart, texture.pixels + row * outBytes, static_cast<int>(held / layout.bytesPerPixel));
+        decode(file.data + rowStart, texture.pixels + row * outBytes, static_cast<int>(held / rows.bytesPerPixel));
     }
 }
 

@@ -2,77 +2,155 @@
 
 #include <GL/glew.h>
 
-#include <iterator>
-
 namespace glintvale {
 
 namespace dds {
 
 namespace {
 
-// Indexed by number, 0 to 115: the formats of the DX10 header's table.
-constexpr const char* names[] = {
-    "UNKNOWN", "R32G32B32A32_TYPELESS", "R32G32B32A32_FLOAT", "R32G32B32A32_UINT", "R32G32B32A32_SINT",
-    "R32G32B32_TYPELESS", "R32G32B32_FLOAT", "R32G32B32_UINT", "R32G32B32_SINT", "R16G16B16A16_TYPELESS",
-    "R16G16B16A16_FLOAT", "R16G16B16A16_UNORM", "R16G16B16A16_UINT", "R16G16B16A16_SNORM", "R16G16B16A16_SINT",
-    "R32G32_TYPELESS", "R32G32_FLOAT", "R32G32_UINT", "R32G32_SINT", "R32G8X24_TYPELESS",
-    "D32_FLOAT_S8X24_UINT", "R32_FLOAT_X8X24_TYPELESS", "X32_TYPELESS_G8X24_UINT", "R10G10B10A2_TYPELESS",
-    "R10G10B10A2_UNORM", "R10G10B10A2_UINT", "R11G11B10_FLOAT", "R8G8B8A8_TYPELESS", "R8G8B8A8_UNORM",
-    "R8G8B8A8_UNORM_SRGB", "R8G8B8A8_UINT", "R8G8B8A8_SNORM", "R8G8B8A8_SINT", "R16G16_TYPELESS",
-    "R16G16_FLOAT", "R16G16_UNORM", "R16G16_UINT", "R16G16_SNORM", "R16G16_SINT", "R32_TYPELESS", "D32_FLOAT",
-    "R32_FLOAT", "R32_UINT", "R32_SINT", "R24G8_TYPELESS", "D24_UNORM_S8_UINT", "R24_UNORM_X8_TYPELESS",
-    "X24_TYPELESS_G8_UINT", "R8G8_TYPELESS", "R8G8_UNORM", "R8G8_UINT", "R8G8_SNORM", "R8G8_SINT",
-    "R16_TYPELESS", "R16_FLOAT", "D16_UNORM", "R16_UNORM", "R16_UINT", "R16_SNORM", "R16_SINT", "R8_TYPELESS",
-    "R8_UNORM", "R8_UINT", "R8_SNORM", "R8_SINT", "A8_UNORM", "R1_UNORM", "R9G9B9E5_SHAREDEXP",
-    "R8G8_B8G8_UNORM", "G8R8_G8B8_UNORM", "BC1_TYPELESS", "BC1_UNORM", "BC1_UNORM_SRGB", "BC2_TYPELESS",
-    "BC2_UNORM", "BC2_UNORM_SRGB", "BC3_TYPELESS", "BC3_UNORM", "BC3_UNORM_SRGB", "BC4_TYPELESS", "BC4_UNORM",
-    "BC4_SNORM", "BC5_TYPELESS", "BC5_UNORM", "BC5_SNORM", "B5G6R5_UNORM", "B5G5R5A1_UNORM", "B8G8R8A8_UNORM",
-    "B8G8R8X8_UNORM", "R10G10B10_XR_BIAS_A2_UNORM", "B8G8R8A8_TYPELESS", "B8G8R8A8_UNORM_SRGB",
-    "B8G8R8X8_TYPELESS", "B8G8R8X8_UNORM_SRGB", "BC6H_TYPELESS", "BC6H_UF16", "BC6H_SF16", "BC7_TYPELESS",
-    "BC7_UNORM", "BC7_UNORM_SRGB", "AYUV", "Y410", "Y416", "NV12", "P010", "P016", "420_OPAQUE", "YUY2",
-    "Y210", "Y216", "NV11", "AI44", "IA44", "P8", "A8P8", "B4G4R4A4_UNORM",
-};
+constexpr int bc1 = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+constexpr int bc2 = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+constexpr int bc3 = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+constexpr int bc7 = GL_COMPRESSED_RGBA_BPTC_UNORM;
 
-// Later numbers DXGI names; none of them holds a picture this library reads.
-struct LateName {
-    std::uint32_t number;
-    const char* name;
-};
-constexpr LateName lateNames[] = {
-    {130, "P208"}, {131, "V208"}, {132, "V408"}, {189, "SAMPLER_FEEDBACK_MIN_MIP_OPAQUE"},
-    {190, "SAMPLER_FEEDBACK_MIP_REGION_USED_OPAQUE"}, {191, "A4B4G4R4_UNORM"},
+// number, name, block format, plain layout; rows in number order.
+const DxgiFormat formats[] = {
+    {0, "UNKNOWN"}, {1, "R32G32B32A32_TYPELESS"},
+    {2, "R32G32B32A32_FLOAT", 0, &plain::rgba32Float},
+    {3, "R32G32B32A32_UINT"}, {4, "R32G32B32A32_SINT"}, {5, "R32G32B32_TYPELESS"},
+    {6, "R32G32B32_FLOAT", 0, &plain::rgb32Float},
+    {7, "R32G32B32_UINT"}, {8, "R32G32B32_SINT"},
+    {9, "R16G16B16A16_TYPELESS", 0, &plain::rgba16Unorm},
+    {10, "R16G16B16A16_FLOAT", 0, &plain::rgba16Float},
+    {11, "R16G16B16A16_UNORM", 0, &plain::rgba16Unorm},
+    {12, "R16G16B16A16_UINT"},
+    {13, "R16G16B16A16_SNORM", 0, &plain::rgba16Snorm},
+    {14, "R16G16B16A16_SINT"}, {15, "R32G32_TYPELESS"},
+    {16, "R32G32_FLOAT", 0, &plain::rg32Float},
+    {17, "R32G32_UINT"}, {18, "R32G32_SINT"}, {19, "R32G8X24_TYPELESS"}, {20, "D32_FLOAT_S8X24_UINT"},
+    {21, "R32_FLOAT_X8X24_TYPELESS"}, {22, "X32_TYPELESS_G8X24_UINT"},
+    {23, "R10G10B10A2_TYPELESS", 0, &plain::rgb10a2Unorm},
+    {24, "R10G10B10A2_UNORM", 0, &plain::rgb10a2Unorm},
+    {25, "R10G10B10A2_UINT"},
+    {26, "R11G11B10_FLOAT", 0, &plain::rg11b10Float},
+    {27, "R8G8B8A8_TYPELESS", 0, &plain::rgba8Unorm},
+    {28, "R8G8B8A8_UNORM", 0, &plain::rgba8Unorm},
+    {29, "R8G8B8A8_UNORM_SRGB", 0, &plain::rgba8Unorm},
+    {30, "R8G8B8A8_UINT"},
+    {31, "R8G8B8A8_SNORM", 0, &plain::rgba8Snorm},
+    {32, "R8G8B8A8_SINT"},
+    {33, "R16G16_TYPELESS", 0, &plain::rg16Unorm},
+    {34, "R16G16_FLOAT", 0, &plain::rg16Float},
+    {35, "R16G16_UNORM", 0, &plain::rg16Unorm},
+    {36, "R16G16_UINT"},
+    {37, "R16G16_SNORM", 0, &plain::rg16Snorm},
+    {38, "R16G16_SINT"}, {39, "R32_TYPELESS"}, {40, "D32_FLOAT"},
+    {41, "R32_FLOAT", 0, &plain::r32Float},
+    {42, "R32_UINT"}, {43, "R32_SINT"}, {44, "R24G8_TYPELESS"}, {45, "D24_UNORM_S8_UINT"},
+    {46, "R24_UNORM_X8_TYPELESS"}, {47, "X24_TYPELESS_G8_UINT"},
+    {48, "R8G8_TYPELESS", 0, &plain::rg8Unorm},
+    {49, "R8G8_UNORM", 0, &plain::rg8Unorm},
+    {50, "R8G8_UINT"},
+    {51, "R8G8_SNORM", 0, &plain::rg8Snorm},
+    {52, "R8G8_SINT"},
+    {53, "R16_TYPELESS", 0, &plain::r16Unorm},
+    {54, "R16_FLOAT", 0, &plain::r16Float},
+    {55, "D16_UNORM"},
+    {56, "R16_UNORM", 0, &plain::r16Unorm},
+    {57, "R16_UINT"},
+    {58, "R16_SNORM", 0, &plain::r16Snorm},
+    {59, "R16_SINT"},
+    {60, "R8_TYPELESS", 0, &plain::r8Unorm},
+    {61, "R8_UNORM", 0, &plain::r8Unorm},
+    {62, "R8_UINT"},
+    {63, "R8_SNORM", 0, &plain::r8Snorm},
+    {64, "R8_SINT"},
+    {65, "A8_UNORM", 0, &plain::a8Unorm},
+    {66, "R1_UNORM"},
+    {67, "R9G9B9E5_SHAREDEXP", 0, &plain::rgb9e5Float},
+    {68, "R8G8_B8G8_UNORM"}, {69, "G8R8_G8B8_UNORM"},
+    {70, "BC1_TYPELESS", bc1}, {71, "BC1_UNORM", bc1}, {72, "BC1_UNORM_SRGB", bc1},
+    {73, "BC2_TYPELESS", bc2}, {74, "BC2_UNORM", bc2}, {75, "BC2_UNORM_SRGB", bc2},
+    {76, "BC3_TYPELESS", bc3}, {77, "BC3_UNORM", bc3}, {78, "BC3_UNORM_SRGB", bc3},
+    {79, "BC4_TYPELESS", GL_COMPRESSED_RED_RGTC1}, {80, "BC4_UNORM", GL_COMPRESSED_RED_RGTC1},
+    {81, "BC4_SNORM", GL_COMPRESSED_SIGNED_RED_RGTC1},
+    {82, "BC5_TYPELESS", GL_COMPRESSED_RG_RGTC2}, {83, "BC5_UNORM", GL_COMPRESSED_RG_RGTC2},
+    {84, "BC5_SNORM", GL_COMPRESSED_SIGNED_RG_RGTC2},
+    {85, "B5G6R5_UNORM", 0, &plain::b5g6r5Unorm},
+    {86, "B5G5R5A1_UNORM", 0, &plain::b5g5r5a1Unorm},
+    {87, "B8G8R8A8_UNORM", 0, &plain::bgra8Unorm},
+    {88, "B8G8R8X8_UNORM", 0, &plain::bgrx8Unorm},
+    {89, "R10G10B10_XR_BIAS_A2_UNORM"},
+    {90, "B8G8R8A8_TYPELESS", 0, &plain::bgra8Unorm},
+    {91, "B8G8R8A8_UNORM_SRGB", 0, &plain::bgra8Unorm},
+    {92, "B8G8R8X8_TYPELESS", 0, &plain::bgrx8Unorm},
+    {93, "B8G8R8X8_UNORM_SRGB", 0, &plain::bgrx8Unorm},
+    {94, "BC6H_TYPELESS", GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT},
+    {95, "BC6H_UF16", GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT},
+    {96, "BC6H_SF16", GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT},
+    {97, "BC7_TYPELESS", bc7}, {98, "BC7_UNORM", bc7}, {99, "BC7_UNORM_SRGB", bc7},
+    {100, "AYUV"}, {101, "Y410"}, {102, "Y416"}, {103, "NV12"}, {104, "P010"}, {105, "P016"},
+    {106, "420_OPAQUE"}, {107, "YUY2"}, {108, "Y210"}, {109, "Y216"}, {110, "NV11"}, {111, "AI44"},
+    {112, "IA44"}, {113, "P8"}, {114, "A8P8"},
+    {115, "B4G4R4A4_UNORM", 0, &plain::b4g4r4a4Unorm},
+    {130, "P208"}, {131, "V208"}, {132, "V408"},
+    // ASTC: read once the library decodes ASTC blocks (CompressedFormats.h), refused until then.
+    {133, "ASTC_4X4_TYPELESS", GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+    {134, "ASTC_4X4_UNORM", GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+    {135, "ASTC_4X4_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+    {137, "ASTC_5X4_TYPELESS", GL_COMPRESSED_RGBA_ASTC_5x4_KHR},
+    {138, "ASTC_5X4_UNORM", GL_COMPRESSED_RGBA_ASTC_5x4_KHR},
+    {139, "ASTC_5X4_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_5x4_KHR},
+    {141, "ASTC_5X5_TYPELESS", GL_COMPRESSED_RGBA_ASTC_5x5_KHR},
+    {142, "ASTC_5X5_UNORM", GL_COMPRESSED_RGBA_ASTC_5x5_KHR},
+    {143, "ASTC_5X5_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_5x5_KHR},
+    {145, "ASTC_6X5_TYPELESS", GL_COMPRESSED_RGBA_ASTC_6x5_KHR},
+    {146, "ASTC_6X5_UNORM", GL_COMPRESSED_RGBA_ASTC_6x5_KHR},
+    {147, "ASTC_6X5_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_6x5_KHR},
+    {149, "ASTC_6X6_TYPELESS", GL_COMPRESSED_RGBA_ASTC_6x6_KHR},
+    {150, "ASTC_6X6_UNORM", GL_COMPRESSED_RGBA_ASTC_6x6_KHR},
+    {151, "ASTC_6X6_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_6x6_KHR},
+    {153, "ASTC_8X5_TYPELESS", GL_COMPRESSED_RGBA_ASTC_8x5_KHR},
+    {154, "ASTC_8X5_UNORM", GL_COMPRESSED_RGBA_ASTC_8x5_KHR},
+    {155, "ASTC_8X5_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_8x5_KHR},
+    {157, "ASTC_8X6_TYPELESS", GL_COMPRESSED_RGBA_ASTC_8x6_KHR},
+    {158, "ASTC_8X6_UNORM", GL_COMPRESSED_RGBA_ASTC_8x6_KHR},
+    {159, "ASTC_8X6_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_8x6_KHR},
+    {161, "ASTC_8X8_TYPELESS", GL_COMPRESSED_RGBA_ASTC_8x8_KHR},
+    {162, "ASTC_8X8_UNORM", GL_COMPRESSED_RGBA_ASTC_8x8_KHR},
+    {163, "ASTC_8X8_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_8x8_KHR},
+    {165, "ASTC_10X5_TYPELESS", GL_COMPRESSED_RGBA_ASTC_10x5_KHR},
+    {166, "ASTC_10X5_UNORM", GL_COMPRESSED_RGBA_ASTC_10x5_KHR},
+    {167, "ASTC_10X5_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_10x5_KHR},
+    {169, "ASTC_10X6_TYPELESS", GL_COMPRESSED_RGBA_ASTC_10x6_KHR},
+    {170, "ASTC_10X6_UNORM", GL_COMPRESSED_RGBA_ASTC_10x6_KHR},
+    {171, "ASTC_10X6_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_10x6_KHR},
+    {173, "ASTC_10X8_TYPELESS", GL_COMPRESSED_RGBA_ASTC_10x8_KHR},
+    {174, "ASTC_10X8_UNORM", GL_COMPRESSED_RGBA_ASTC_10x8_KHR},
+    {175, "ASTC_10X8_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_10x8_KHR},
+    {177, "ASTC_10X10_TYPELESS", GL_COMPRESSED_RGBA_ASTC_10x10_KHR},
+    {178, "ASTC_10X10_UNORM", GL_COMPRESSED_RGBA_ASTC_10x10_KHR},
+    {179, "ASTC_10X10_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_10x10_KHR},
+    {181, "ASTC_12X10_TYPELESS", GL_COMPRESSED_RGBA_ASTC_12x10_KHR},
+    {182, "ASTC_12X10_UNORM", GL_COMPRESSED_RGBA_ASTC_12x10_KHR},
+    {183, "ASTC_12X10_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_12x10_KHR},
+    {185, "ASTC_12X12_TYPELESS", GL_COMPRESSED_RGBA_ASTC_12x12_KHR},
+    {186, "ASTC_12X12_UNORM", GL_COMPRESSED_RGBA_ASTC_12x12_KHR},
+    {187, "ASTC_12X12_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_12x12_KHR},
+    {189, "SAMPLER_FEEDBACK_MIN_MIP_OPAQUE"}, {190, "SAMPLER_FEEDBACK_MIP_REGION_USED_OPAQUE"},
+    {191, "A4B4G4R4_UNORM"},
 };
 
 } // namespace
 
-const char* dxgiFormatName(std::uint32_t number)
+const DxgiFormat* findDxgiFormat(std::uint32_t number)
 {
-    if (number < std::size(names)) {
-        return names[number];
-    }
-    for (const LateName& late : lateNames) {
-        if (late.number == number) {
-            return late.name;
+    for (const DxgiFormat& format : formats) {
+        if (format.number == number) {
+            return &format;
         }
     }
     return nullptr;
-}
-
-int dxgiBlockFormat(std::uint32_t number)
-{
-    switch (number) {
-    case 70: case 71: case 72: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case 73: case 74: case 75: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    case 76: case 77: case 78: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    case 79: case 80: return GL_COMPRESSED_RED_RGTC1;
-    case 81: return GL_COMPRESSED_SIGNED_RED_RGTC1;
-    case 82: case 83: return GL_COMPRESSED_RG_RGTC2;
-    case 84: return GL_COMPRESSED_SIGNED_RG_RGTC2;
-    case 94: case 95: return GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT;
-    case 96: return GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT;
-    case 97: case 98: case 99: return GL_COMPRESSED_RGBA_BPTC_UNORM;
-    default: return 0;
-    }
 }
 
 } // namespace dds

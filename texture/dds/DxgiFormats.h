@@ -1,6 +1,10 @@
-// The DXGI format numbers of a DDS file's DX10 header: their names, and which of them hold
-// blocks the library keeps compressed.
+// The DXGI format numbers of a DDS file's DX10 header, in one table: the name DXGI gives each
+// number, and how the library reads it, as blocks kept compressed or as plain pixels decoded
+// to 8 bits. The sRGB and typeless forms read as their UNORM form: the fixed-function
+// pipeline has no sRGB decoding.
 #pragma once
+
+#include "dds/PlainLayouts.h"
 
 #include <cstdint>
 
@@ -8,12 +12,15 @@ namespace glintvale {
 
 namespace dds {
 
-// "R8G8B8A8_UNORM" for 28; null for a number DXGI does not name.
-const char* dxgiFormatName(std::uint32_t number);
+struct DxgiFormat {
+    std::uint32_t number;
+    const char* name;                     // "R8G8B8A8_UNORM"
+    int blockFormat = 0;                  // the OpenGL compressed format of its blocks; 0 for pixels
+    const PlainLayout* layout = nullptr;  // its pixels; null for blocks and for formats not read
+};
 
-// The OpenGL compressed format of a DXGI block format (the sRGB and typeless forms read as
-// their UNORM form); 0 for any other number.
-int dxgiBlockFormat(std::uint32_t number);
+// The row for a number; null for a number DXGI does not name.
+const DxgiFormat* findDxgiFormat(std::uint32_t number);
 
 } // namespace dds
 

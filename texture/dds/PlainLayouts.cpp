@@ -1,5 +1,6 @@
 #include "dds/PlainLayouts.h"
 
+#include "blocks/SignedChannel.h"
 #include "common/ByteOrder.h"
 #include "common/RedBlueSwap.h"
 
@@ -53,6 +54,53 @@ float halfFloat(std::uint16_t bits)
     return smallFloat<10>(bits & 0x7FFF, (bits & 0x8000) != 0);
 }
 
+// One field of a pixel, at `field`, as a texture byte.
+unsigned char unorm8Field(const unsigned char* field)
+{
+    return field[0];
+}
+
+unsigned char snorm8Field(const unsigned char* field)
+{
+    return snorm8ToByte(field[0]);
+}
+
+unsigned char unorm16Field(const unsigned char* field)
+{
+    return unorm<16>(readU16(field));
+}
+
+unsigned char snorm16Field(const unsigned char* field)
+{
+    return snorm16ToByte(readU16(field));
+}
+
+unsigned char float16Field(const unsigned char* field)
+{
+    return clampedFloat(halfFloat(readU16(field)));
+}
+
+unsigned char float32Field(const unsigned char* field)
+{
+    const std::uint32_t bits = readU32(field);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return clampedFloat(value);
+}
+
+// Pixels of `channels` fields of fieldBytes each, red first, into `components` texture bytes;
+// the components a pixel does not store get `missing`.
+template <int channels, int components, int fieldBytes, unsigned char (*toByte)(const unsigned char*),
+    unsigned char missing = 0>
+void eachField(const unsigned char* in, unsigned char* out, int count)
+{
+    for (int x = 0; x < count; ++x, in += channels * fieldBytes, out += components) {
+        for (int component = 0; component < components; ++component) {
+            out[component] = component < channels ? toByte(in + component * fieldBytes) : missing;
+        }
+    }
+}
+
 void copyRgba8(const unsigned char* in, unsigned char* out, int count)
 {
     std::memcpy(out, in, static_cast<std::size_t>(count) * 4);
@@ -72,27 +120,9 @@ void dropBgrx8(const unsigned char* in, unsigned char* out, int count)
     }
 }
 
-void redOnly8(const unsigned char* in, unsigned char* out, int count)
-{
-    for (int x = 0; x < count; ++x, out += 3) {
-        out[0] = in[x];
-        out[1] = 0;
-        out[2] = 0;
-    }
-}
-
 void copyAlpha8(const unsigned char* in, unsigned char* out, int count)
 {
     std::memcpy(out, in, static_cast<std::size_t>(count));
-}
-
-void redGreen8(const unsigned char* in, unsigned char* out, int count)
-{
-    for (int x = 0; x < count; ++x, in += 2, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = 0;
-    }
 }
 
 void b5g6r5(const unsigned char* in, unsigned char* out, int count)
@@ -138,29 +168,6 @@ void r10g10b10a2(const unsigned char* in, unsigned char* out, int count)
     }
 }
 
-void red16(const unsigned char* in, unsigned char* out, int count)
-{
-    for (int x = 0; x < count; ++x, in += 2, out += 3) {
-        out[0] = unorm<16>(readU16(in));
-        out[1] = 0;
-        out[2] = 0;
-    }
-}
-
-void rgba16(const unsigned char* in, unsigned char* out, int count)
-{
-    for (int x = 0; x < count * 4; ++x, in += 2) {
-        out[x] = unorm<16>(readU16(in));
-    }
-}
-
-void rgba16Float(const unsigned char* in, unsigned char* out, int count)
-{
-    for (int x = 0; x < count * 4; ++x, in += 2) {
-        out[x] = clampedFloat(halfFloat(readU16(in)));
-    }
-}
-
 void r11g11b10Float(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 4, out += 3) {
@@ -183,46 +190,40 @@ void r9g9b9e5(const unsigned char* in, unsigned char* out, int count)
     }
 }
 
-constexpr PlainLayout rgba8 {4, 4, copyRgba8};
-constexpr PlainLayout bgra8 {4, 4, swapBgra8};
-constexpr PlainLayout bgrx8 {4, 3, dropBgrx8};
-
-constexpr PlainLayout r8 {1, 3, redOnly8};
-constexpr PlainLayout a8 {1, 1, copyAlpha8};
-constexpr PlainLayout rg8 {2, 3, redGreen8};
-constexpr PlainLayout rgb565 {2, 3, b5g6r5};
-constexpr PlainLayout rgb5a1 {2, 4, b5g5r5a1};
-constexpr PlainLayout rgba4 {2, 4, b4g4r4a4};
-constexpr PlainLayout rgb10a2 {4, 4, r10g10b10a2};
-constexpr PlainLayout r16 {2, 3, red16};
-constexpr PlainLayout rgba16Unorm {8, 4, rgba16};
-constexpr PlainLayout rgba16Half {8, 4, rgba16Float};
-constexpr PlainLayout rg11b10 {4, 3, r11g11b10Float};
-constexpr PlainLayout rgb9e5 {4, 3, r9g9b9e5};
-
 } // namespace
 
-const PlainLayout* plainLayout(std::uint32_t dxgiFormat)
-{
-    switch (dxgiFormat) {
-    case 27: case 28: case 29: return &rgba8;
-    case 87: case 90: case 91: return &bgra8;
-    case 88: case 92: case 93: return &bgrx8;
-    case 60: case 61: return &r8;
-    case 65: return &a8;
-    case 48: case 49: return &rg8;
-    case 85: return &rgb565;
-    case 86: return &rgb5a1;
-    case 115: return &rgba4;
-    case 23: case 24: return &rgb10a2;
-    case 53: case 56: return &r16;
-    case 9: case 11: return &rgba16Unorm;
-    case 10: return &rgba16Half;
-    case 26: return &rg11b10;
-    case 67: return &rgb9e5;
-    default: return nullptr;
-    }
-}
+namespace plain {
+
+const PlainLayout rgba8Unorm {4, 4, copyRgba8};
+const PlainLayout bgra8Unorm {4, 4, swapBgra8};
+const PlainLayout bgrx8Unorm {4, 3, dropBgrx8};
+const PlainLayout a8Unorm {1, 1, copyAlpha8};
+const PlainLayout r8Unorm {1, 3, eachField<1, 3, 1, unorm8Field>};
+const PlainLayout rg8Unorm {2, 3, eachField<2, 3, 1, unorm8Field>};
+const PlainLayout rgba8Snorm {4, 4, eachField<4, 4, 1, snorm8Field>};
+const PlainLayout rg8Snorm {2, 3, eachField<2, 3, 1, snorm8Field, signedZeroByte>};
+const PlainLayout r8Snorm {1, 3, eachField<1, 3, 1, snorm8Field, signedZeroByte>};
+const PlainLayout b5g6r5Unorm {2, 3, b5g6r5};
+const PlainLayout b5g5r5a1Unorm {2, 4, b5g5r5a1};
+const PlainLayout b4g4r4a4Unorm {2, 4, b4g4r4a4};
+const PlainLayout rgb10a2Unorm {4, 4, r10g10b10a2};
+const PlainLayout r16Unorm {2, 3, eachField<1, 3, 2, unorm16Field>};
+const PlainLayout rg16Unorm {4, 3, eachField<2, 3, 2, unorm16Field>};
+const PlainLayout rgba16Unorm {8, 4, eachField<4, 4, 2, unorm16Field>};
+const PlainLayout r16Snorm {2, 3, eachField<1, 3, 2, snorm16Field, signedZeroByte>};
+const PlainLayout rg16Snorm {4, 3, eachField<2, 3, 2, snorm16Field, signedZeroByte>};
+const PlainLayout rgba16Snorm {8, 4, eachField<4, 4, 2, snorm16Field>};
+const PlainLayout r16Float {2, 3, eachField<1, 3, 2, float16Field>};
+const PlainLayout rg16Float {4, 3, eachField<2, 3, 2, float16Field>};
+const PlainLayout rgba16Float {8, 4, eachField<4, 4, 2, float16Field>};
+const PlainLayout r32Float {4, 3, eachField<1, 3, 4, float32Field>};
+const PlainLayout rg32Float {8, 3, eachField<2, 3, 4, float32Field>};
+const PlainLayout rgb32Float {12, 3, eachField<3, 3, 4, float32Field>};
+const PlainLayout rgba32Float {16, 4, eachField<4, 4, 4, float32Field>};
+const PlainLayout rg11b10Float {4, 3, r11g11b10Float};
+const PlainLayout rgb9e5Float {4, 3, r9g9b9e5};
+
+} // namespace plain
 
 } // namespace dds
 

@@ -17,6 +17,7 @@ constexpr std::size_t dx10DataOffset = dataOffset + 20;
 enum Dimension : std::uint32_t { texture1d = 2, texture2d = 3, texture3d = 4 };
 constexpr std::uint32_t miscTextureCube = 0x4;
 constexpr std::uint32_t caps2CubeMap = 0x200;
+constexpr std::uint32_t caps2Volume = 0x200000;
 
 // Bits of the header's flags beyond the four every file sets.
 enum HeaderFlag : std::uint32_t { flagPitch = 0x8, flagDepth = 0x800000 };

@@ -16,10 +16,11 @@ DDSD_PIXELFORMAT, DDSD_MIPMAPCOUNT, DDSD_LINEARSIZE, DDSD_DEPTH = 0x1000, 0x2000
 DDPF_ALPHAPIXELS, DDPF_ALPHA, DDPF_FOURCC, DDPF_PALETTEINDEXED8, DDPF_RGB = 0x1, 0x2, 0x4, 0x20, 0x40
 DDPF_LUMINANCE = 0x20000
 DDSCAPS_TEXTURE = 0x1000
+DDSCAPS2_VOLUME = 0x200000
 
 
 def header(width, height, pixel_flags, bit_count=0, masks=(0, 0, 0, 0), fourcc=b"\0\0\0\0", flags=0,
-               pitch_or_linear_size=0, depth=0, mipmap_count=0):
+               pitch_or_linear_size=0, depth=0, mipmap_count=0, caps2=0):
     """Magic and the 124-byte header."""
     red, green, blue, alpha = masks
     return HEADER.pack(magic=b"DDS ", size=HEADER_SIZE_FIELD,
@@ -27,7 +28,7 @@ def header(width, height, pixel_flags, bit_count=0, masks=(0, 0, 0, 0), fourcc=b
                        height=height, width=width, pitch_or_linear_size=pitch_or_linear_size, depth=depth,
                        mipmap_count=mipmap_count, pixel_format_size=PIXEL_FORMAT_SIZE_FIELD, pixel_flags=pixel_flags,
                        fourcc=fourcc, bit_count=bit_count, red_mask=red, green_mask=green, blue_mask=blue,
-                       alpha_mask=alpha, caps=DDSCAPS_TEXTURE)
+                       alpha_mask=alpha, caps=DDSCAPS_TEXTURE, caps2=caps2)
 
 
 def uncompressed_file(rng, width, height, pixel_flags, bit_count, masks, with_pitch=True, levels=1):
@@ -92,6 +93,24 @@ def legacy_block_file(fourcc, width, height, levels, chain, alpha_flag=False):
     pixel_flags = DDPF_FOURCC | (DDPF_ALPHAPIXELS if alpha_flag else 0)
     return header(width, height, pixel_flags, fourcc=fourcc, flags=flags, mipmap_count=levels if levels > 1 else 0) \
         + chain
+
+
+def volume_block_file(rng, fourcc, width, height, depth, levels):
+    """A DDS volume of random blocks under the old header: level i holds max(1, depth >> i)
+    slices of that level's size."""
+    block_size = 8 if fourcc == b"DXT1" else 16
+    data = bytearray()
+    for level in range(levels):
+        w, h = max(width >> level, 1), max(height >> level, 1)
+        slice_bytes = ((w + 3) // 4) * ((h + 3) // 4) * block_size
+        data += bytes(rng.randrange(256) for _ in range(slice_bytes * max(depth >> level, 1)))
+    return header(width, height, DDPF_FOURCC, fourcc=fourcc, flags=DDSD_DEPTH | DDSD_MIPMAPCOUNT, depth=depth,
+                  mipmap_count=levels, caps2=DDSCAPS2_VOLUME) + bytes(data)
+
+
+def d3d_format_file(code, width, height, data):
+    """A DDS file under the old header whose FourCC field holds a numeric D3D format code."""
+    return header(width, height, DDPF_FOURCC, fourcc=bytes([code, 0, 0, 0])) + data
 
 
 def dx10_file(dxgi_format, width, height, data, levels=1, dimension=DIMENSION_TEXTURE2D, misc_flag=0,

@@ -1,5 +1,6 @@
 // Uncompressed pictures under the old DDS header: pixels described by channel masks, and
-// 8-bit indices into a 256-entry palette.
+// 8-bit indices into a 256-entry palette. (DXGI formats and FourCCs with a DXGI twin are read
+// through PlainLayouts.h instead.)
 #pragma once
 
 #include "FileData.h"

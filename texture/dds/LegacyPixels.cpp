@@ -1,7 +1,8 @@
-#include "dds/LegacyLayouts.h"
+#include "dds/LegacyPixels.h"
 
-#include "common/ByteOrder.h"
 #include "LoadFailure.h"
+#include "common/ByteOrder.h"
+#include "common/FieldReader.h"
 #include "common/RedBlueSwap.h"
 #include "dds/DdsRows.h"
 
@@ -47,8 +48,8 @@ private:
     std::uint64_t maximum = 0;
 };
 
-// How one uncompressed pixel is stored and which texture components it becomes.
-struct MaskedLayout {
+// How one masked pixel is stored and which texture components it becomes.
+struct MaskedFormat {
     int bytesPerPixel;
     int components; // 1 (alpha only), 3 or 4
     bool luminance; // the red mask holds a grey level
@@ -68,26 +69,26 @@ std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
     }
 }
 
-void decodeMaskedRow(const MaskedLayout& layout, const unsigned char* in, unsigned char* out, int count)
+void decodeMaskedRow(const MaskedFormat& format, const unsigned char* in, unsigned char* out, int count)
 {
-    for (int x = 0; x < count; ++x, in += layout.bytesPerPixel) {
-        const std::uint32_t pixel = readPixelValue(in, layout.bytesPerPixel);
-        if (layout.components == 1) {
-            *out++ = layout.alpha.extract(pixel);
+    for (int x = 0; x < count; ++x, in += format.bytesPerPixel) {
+        const std::uint32_t pixel = readPixelValue(in, format.bytesPerPixel);
+        if (format.components == 1) {
+            *out++ = format.alpha.extract(pixel);
             continue;
         }
-        const std::uint8_t red = layout.red.extract(pixel);
+        const std::uint8_t red = format.red.extract(pixel);
         *out++ = red;
-        *out++ = layout.luminance ? red : layout.green.extract(pixel);
-        *out++ = layout.luminance ? red : layout.blue.extract(pixel);
-        if (layout.components == 4) {
-            *out++ = layout.alpha.extract(pixel);
+        *out++ = format.luminance ? red : format.green.extract(pixel);
+        *out++ = format.luminance ? red : format.blue.extract(pixel);
+        if (format.components == 4) {
+            *out++ = format.alpha.extract(pixel);
         }
     }
 }
 
 // Rows padded to 4 bytes unless the header states a pitch that holds a row.
-RowLayout legacyRows(const Header& header, std::int64_t dataStart, int bytesPerPixel)
+StoredRows legacyRows(const Header& header, std::int64_t dataStart, int bytesPerPixel)
 {
     const std::int64_t rowBytes = static_cast<std::int64_t>(header.width) * bytesPerPixel;
     const bool pitchGiven = (header.flags & headerFlagPitch) != 0 && header.pitchOrLinearSize >= rowBytes;
@@ -119,10 +120,10 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
         return refuseLoad("the DDS pixel format has no colour or alpha mask");
     }
     const int components = !hasColour ? 1 : hasAlpha && alphaMask != 0 ? 4 : 3;
-    const MaskedLayout layout {static_cast<int>(header.bitCount / 8), components, luminance, MaskedChannel(redMask),
+    const MaskedFormat format {static_cast<int>(header.bitCount / 8), components, luminance, MaskedChannel(redMask),
         MaskedChannel(greenMask), MaskedChannel(blueMask), MaskedChannel(alphaMask)};
 
-    const RowLayout rows = legacyRows(header, headerEnd, layout.bytesPerPixel);
+    const StoredRows rows = legacyRows(header, headerEnd, format.bytesPerPixel);
     std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
     if (!texture) {
         return nullptr;
@@ -133,14 +134,14 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
     texture->fileLayout = label;
     // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
-        && layout.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
+        && format.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
     if (reversedBytes) {
         readRows(file, rows, *texture, [components](const unsigned char* in, unsigned char* out, int count) {
             swapRedAndBlue(in, out, count, components);
         });
     } else {
-        readRows(file, rows, *texture, [&layout](const unsigned char* in, unsigned char* out, int count) {
-            decodeMaskedRow(layout, in, out, count);
+        readRows(file, rows, *texture, [&format](const unsigned char* in, unsigned char* out, int count) {
+            decodeMaskedRow(format, in, out, count);
         });
     }
     return texture.release();
@@ -149,22 +150,24 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
 Texture* loadPalettePixels(const FileData& file, const Header& header)
 {
     constexpr std::int64_t paletteBytes = 256 * 4;
-    if (file.length - headerEnd < paletteBytes) {
-        return refuseLoad("the DDS palette ends at byte %lld of %lld",
-            static_cast<long long>(file.length - headerEnd), static_cast<long long>(paletteBytes));
+    FieldReader reader(file, headerEnd);
+    reader.begin("DDS palette", paletteBytes);
+    const unsigned char* entries = reader.take(paletteBytes);
+    if (entries == nullptr) {
+        return nullptr;
     }
-    if (file.length - headerEnd == paletteBytes) {
+    if (reader.bytesLeft() == 0) {
         return refuseLoad("the DDS file holds no pixel data");
     }
     unsigned char palette[256][4];
-    std::memcpy(palette, file.data + headerEnd, sizeof palette);
+    std::memcpy(palette, entries, sizeof palette);
     // Old writers leave every entry's fourth byte 0; such a palette holds no alpha.
     bool hasAlpha = false;
     for (const auto& entry : palette) {
         hasAlpha = hasAlpha || entry[3] != 0;
     }
     const int components = hasAlpha ? 4 : 3;
-    const RowLayout rows = legacyRows(header, headerEnd + paletteBytes, 1);
+    const StoredRows rows = legacyRows(header, headerEnd + paletteBytes, 1);
     std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
     if (!texture) {
         return nullptr;

@@ -1,0 +1,44 @@
+// The DXGI table of the DDS loader's DX10 header, checked apart from the DDS builder, whose
+// namespace shares the library's name.
+#include "DxgiFormats.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace glintvale;
+
+// The DXGI table: every row in number order, and the ASTC numbers mapped to the OpenGL ASTC
+// formats (the sRGB and typeless forms as UNORM, as for every family).
+TEST(DxgiFormats, TableNamesEveryNumberOnceAndMapsAstc)
+{
+    std::uint32_t named = 0;
+    for (std::uint32_t number = 0; number < 256; ++number) {
+        const dds::DxgiFormat* format = dds::findDxgiFormat(number);
+        if (format != nullptr) {
+            EXPECT_EQ(format->number, number);
+            EXPECT_TRUE(format->layout == nullptr || format->blockFormat == 0) << format->name;
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 116u + 3u + 42u + 3u);
+    EXPECT_STREQ(dds::findDxgiFormat(28)->name, "R8G8B8A8_UNORM");
+    EXPECT_EQ(dds::findDxgiFormat(116), nullptr);
+    EXPECT_EQ(dds::findDxgiFormat(136), nullptr);
+
+    const char* sizes[] = {"4X4", "5X4", "5X5", "6X5", "6X6", "8X5", "8X6", "8X8", "10X5", "10X6", "10X8", "10X10",
+        "12X10", "12X12"};
+    const char* forms[] = {"TYPELESS", "UNORM", "UNORM_SRGB"};
+    for (int size = 0; size < 14; ++size) {
+        for (int form = 0; form < 3; ++form) {
+            const std::uint32_t number = 133 + 4 * static_cast<std::uint32_t>(size) + static_cast<std::uint32_t>(form);
+            SCOPED_TRACE(number);
+            const dds::DxgiFormat* format = dds::findDxgiFormat(number);
+            ASSERT_NE(format, nullptr);
+            EXPECT_EQ(std::string(format->name), std::string("ASTC_") + sizes[size] + "_" + forms[form]);
+            EXPECT_EQ(format->blockFormat, GL_COMPRESSED_RGBA_ASTC_4x4_KHR + size);
+        }
+    }
+}
