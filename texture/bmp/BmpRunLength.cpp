@@ -3,6 +3,7 @@
 #include "bmp/BmpHeader.h"
 #include "FileData.h"
 #include "LoadFailure.h"
+#include "common/SourcePixel.h"
 #include "common/TextureRows.h"
 
 #include <algorithm>
@@ -11,21 +12,40 @@
 namespace glintvale {
 
 // The column and row counters stop at the image's edge; once the last row is stored the
-// decode is done, so a stream of surplus markers costs nothing.
+// decode is done, so a stream of surplus markers costs nothing. Only the columns a row's
+// pixels reached are stored: the texture starts black, and markers that pass over rows or
+// columns leave them untouched, so they cost what they hold.
 bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalette& palette, const TextureRows& rows)
 {
     const bool fourBit = header.compression == BmpHeader::rle4;
-    std::vector<SourcePixel> row(static_cast<std::size_t>(header.width), SourcePixel {0, 0, 0, 0});
+    const SourcePixel black {0, 0, 0, 0};
+    std::vector<SourcePixel> row(static_cast<std::size_t>(header.width), black);
     int fileRow = 0;
     int x = 0;
+    int firstWritten = header.width;
+    int endWritten = 0;
     auto put = [&](int index) {
         if (x < header.width) {
-            row[static_cast<std::size_t>(x++)] = palette[index];
+            row[static_cast<std::size_t>(x)] = palette[index];
+            firstWritten = std::min(firstWritten, x);
+            endWritten = ++x;
         }
     };
+    auto storeRow = [&] {
+        if (endWritten <= firstWritten || fileRow >= header.height) {
+            return;
+        }
+        const auto first = row.begin() + firstWritten;
+        const auto end = row.begin() + endWritten;
+        const int components = rows.components();
+        storePixels(rows.row(fileRow) + static_cast<std::size_t>(firstWritten) * components,
+            endWritten - firstWritten, components, [&first](int i) { return first[i]; });
+        std::fill(first, end, black);
+        firstWritten = header.width;
+        endWritten = 0;
+    };
     auto nextRow = [&](int count) {
-        rows.put(fileRow, row.data());
-        std::fill(row.begin(), row.end(), SourcePixel {0, 0, 0, 0});
+        storeRow();
         fileRow = std::min(fileRow + count, header.height);
     };
     auto endedEarly = [] {
@@ -54,7 +74,7 @@ bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalett
             }
             break;
         case 1: // end of bitmap: the row in progress counts too
-            rows.put(fileRow, row.data());
+            storeRow();
             return true;
         case 2: { // delta: right dx, up dy; the column is kept across rows
             const int dx = file.getByte();
