@@ -242,11 +242,12 @@ TEST(TgaLoader, ColourMapStartsAtItsFirstEntryIndex)
     }
 }
 
-// Blue in bits 0-4, green 5-9, red 10-14: each widened as v * 255 / 31; bit 15 is no colour.
+// Blue in bits 0-4, green 5-9, red 10-14: each widened to the nearest step, round(v * 255 / 31)
+// (4 gives 32.9, so 33); bit 15 is no colour.
 TEST(TgaLoader, FiveBitChannelsAreWidenedToEightBits)
 {
     const Bytes stored = littleEndian16({0x7FFF, (1 << 10) | (2 << 5) | 4, 0x8000});
-    const Bytes expected = {255, 255, 255, 8, 16, 32, 0, 0, 0};
+    const Bytes expected = {255, 255, 255, 8, 16, 33, 0, 0, 0};
     struct Case {
         const char* name;
         TgaFields fields;

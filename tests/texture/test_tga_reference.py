@@ -5,9 +5,10 @@ decoders, compared pixel for pixel:
 - Pillow, exactly. Pillow's run-length decoder stops at row ends, so its files keep every
   packet inside one row; it reads colour maps of 24-bit entries only, so the other maps go
   to ImageMagick.
-- ImageMagick, on files whose run-length packets run across row ends. Exact for 8-bit
-  channels; within 1 for channels stored in 5 bits, which ImageMagick widens with rounding
-  where Pillow and we truncate (v * 255 / 31).
+- ImageMagick, exactly, on files whose run-length packets run across row ends, and on every
+  file with 5-bit channels: ImageMagick and we widen them to the nearest step,
+  round(v * 255 / 31), where Pillow truncates (v * 255 / 31 rounded down), so Pillow matches
+  those within 1.
 - 16-bit greyscale (grey and alpha bytes), which ImageMagick does not read: Pillow, on the
   file itself or, where packets run across row ends, on the same values packed within rows;
   and files Pillow itself writes.
@@ -72,8 +73,8 @@ def with_imagemagick(path, scratch):
     return lambda mode: reference.decode_with_imagemagick_as_png32(path, mode, scratch.name, "-auto-orient")
 
 
-# ImageMagick widens 5-bit channels with rounding where Pillow and we truncate (v * 255 / 31).
-FIVE_BIT_ROUNDING = dict(tolerance=1, our_rule="5-bit channels widened by truncation, ImageMagick rounds")
+# Pillow widens 5-bit channels by truncating where we round to the nearest step.
+PILLOW_TRUNCATES = dict(tolerance=1, our_rule="5-bit channels widened to the nearest step, Pillow truncates")
 
 
 def unused_colour_maps(rng):
@@ -148,6 +149,7 @@ def main():
             for order_name, descriptor in ORDERS.items():
                 for packets_cross_rows in (False, True):
                     grey_alpha = is_grey_alpha(image_type, depth)
+                    five_bits = has_five_bit_channels(image_type, depth, entry_size)
                     use_pillow = (not packets_cross_rows or grey_alpha) and entry_size in (0, 24)
                     reference_name = "Pillow" if use_pillow else "ImageMagick"
                     # Odd sizes so rows end inside packets; an image ID to skip; long runs.
@@ -169,13 +171,17 @@ def main():
                                                           map_entries=map_entries, image_id=b"glint",
                                                           packets_cross_rows=False)
                         theirs = with_pillow(scratch.write(name + "-pillow.tga", pillow_readable(pillow_data)))
-                        match = {}
+                        match = PILLOW_TRUNCATES if five_bits else {}
                     else:
                         theirs = with_imagemagick(path, scratch)
-                        match = FIVE_BIT_ROUNDING if has_five_bit_channels(image_type, depth, entry_size) else {}
+                        match = {}
                     ours, _ = reference.compare(failures, name, path, theirs,
                                                 expected_mode(image_type, depth, entry_size),
                                                 reference_name=reference_name, **match)
+                    if ours is not None and use_pillow and five_bits:
+                        reference.check_match(failures, name, ours, with_imagemagick(path, scratch)(ours.mode),
+                                              reference_name="ImageMagick")
+                        counts["ImageMagick"] += 1
                     if ours is not None:
                         counts[reference_name] += 1
         compare_unused_colour_maps(rng, scratch, failures)

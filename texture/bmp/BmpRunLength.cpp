@@ -3,7 +3,7 @@
 #include "bmp/BmpHeader.h"
 #include "FileData.h"
 #include "LoadFailure.h"
-#include "common/SourcePixel.h"
+#include "common/PixelStore.h"
 #include "common/TextureRows.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace glintvale {
 // decode is done, so a stream of surplus markers costs nothing. Only the columns a row's
 // pixels reached are stored: the texture starts black, and markers that pass over rows or
 // columns leave them untouched, so they cost what they hold.
-bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalette& palette, const TextureRows& rows)
+bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const Palette& palette, const TextureRows& rows)
 {
     const bool fourBit = header.compression == BmpHeader::rle4;
     const SourcePixel black {0, 0, 0, 0};

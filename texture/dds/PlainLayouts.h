@@ -1,6 +1,6 @@
 // The plain DXGI formats an 8-bit texture can hold, each with the row decoder that turns its
 // pixels into texture bytes. Float formats are clamped to 0..1 and rounded to the nearest of
-// 256 steps; UNORM fields of other widths are rounded to the nearest step too, as a GPU does.
+// 256 steps; UNORM fields of other widths widen to the nearest step (widenBits), as a GPU does.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,15 @@
 #include "tga/TgaLoader.h"
 
-#include "common/ByteOrder.h"
-#include "common/FieldReader.h"
 #include "FileData.h"
-#include "common/ImageSize.h"
 #include "LoadFailure.h"
-#include "common/RedBlueSwap.h"
-#include "common/SourcePixel.h"
 #include "Texture.h"
+#include "common/ByteOrder.h"
+#include "common/ChannelWidening.h"
+#include "common/FieldReader.h"
+#include "common/ImageSize.h"
+#include "common/Palette.h"
+#include "common/PixelStore.h"
+#include "common/RedBlueSwap.h"
 #include "common/TextureRows.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace glintvale {
 namespace {
 
 constexpr std::int64_t headerSize = 18;
-constexpr int paletteSize = 256;
+constexpr int paletteSize = static_cast<int>(std::tuple_size<Palette>::value);
 constexpr int descriptorRightToLeft = 0x10;
 constexpr int descriptorTopToBottom = 0x20;
 constexpr int colourMapPresent = 1;
@@ -89,15 +91,10 @@ int bytesPerValue(int depth)
     }
 }
 
-std::uint8_t widenFiveBits(unsigned value)
-{
-    return static_cast<std::uint8_t>(value * 255 / 31);
-}
-
 // Blue in bits 0-4, green 5-9, red 10-14; bit 15 carries no colour.
 SourcePixel fromFiveBitChannels(unsigned value)
 {
-    return {widenFiveBits((value >> 10) & 31), widenFiveBits((value >> 5) & 31), widenFiveBits(value & 31), 255};
+    return {widenBits<5>(value >> 10), widenBits<5>(value >> 5), widenBits<5>(value), 255};
 }
 
 // One stored colour-map entry (15, 16, 24 or 32 bits).
@@ -136,7 +133,7 @@ SourcePixel fromGreyAlpha(const unsigned char* in)
 struct PixelFormat {
     ValueKind kind;
     int valueBytes;
-    const SourcePixel* palette;
+    const Palette& palette;
     int components;
     int width;
 
@@ -156,7 +153,7 @@ struct PixelFormat {
     {
         switch (kind) {
         case ValueKind::paletteIndex:
-            storePixels(out, count, components, [this, in](int i) { return palette[in[i]]; });
+            expandIndices(palette, in, 8, out, count, components);
             break;
         case ValueKind::blueGreenRed:
         case ValueKind::blueGreenRedAlpha:
@@ -186,9 +183,9 @@ std::int64_t fewestPixelDataBytes(const TgaHeader& header)
 
 // Fills the 256-slot table and moves past the colour map. Slots nothing fills stay opaque
 // black; greyscale images use the grey ramp whatever the map fields say.
-bool readPalette(FieldReader& reader, const TgaHeader& header, SourcePixel* palette)
+bool readPalette(FieldReader& reader, const TgaHeader& header, Palette& palette)
 {
-    std::fill(palette, palette + paletteSize, opaqueBlack);
+    palette.fill(opaqueBlack);
     if (!isColourMapped(header.imageType)) {
         if (header.pixelDepth == 8 && (isGreyscale(header.imageType) || header.colourMapEntrySize == 0)) {
             for (int i = 0; i < paletteSize; ++i) {
@@ -355,7 +352,7 @@ Texture* TgaLoader::load(FileData* file)
     reader.begin("TGA image ID", header.idLength);
     reader.skip(header.idLength);
 
-    SourcePixel palette[paletteSize];
+    Palette palette;
     if (!reader.ok() || !readPalette(reader, header, palette)) {
         return nullptr;
     }
