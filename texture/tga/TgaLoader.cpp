@@ -136,38 +136,41 @@ struct PixelFormat {
     const Palette& palette;
     int components;
     int width;
-
-    SourcePixel read(const unsigned char* in) const
-    {
-        switch (kind) {
-        case ValueKind::paletteIndex: return palette[in[0]];
-        case ValueKind::fiveBitColour: return fromFiveBitChannels(readU16(in));
-        case ValueKind::greyAlpha: return fromGreyAlpha(in);
-        case ValueKind::blueGreenRed: return {in[2], in[1], in[0], 255};
-        default: return {in[2], in[1], in[0], in[3]};
-        }
-    }
-
-    // Decodes count stored values into pixels of `components` bytes.
-    void decode(const unsigned char* in, unsigned char* out, int count) const
-    {
-        switch (kind) {
-        case ValueKind::paletteIndex:
-            expandIndices(palette, in, 8, out, count, components);
-            break;
-        case ValueKind::blueGreenRed:
-        case ValueKind::blueGreenRedAlpha:
-            swapRedAndBlue(in, out, count, valueBytes);
-            break;
-        case ValueKind::greyAlpha:
-            storePixels(out, count, components, [in](int i) { return fromGreyAlpha(in + 2 * i); });
-            break;
-        case ValueKind::fiveBitColour:
-            storePixels(out, count, components, [in](int i) { return fromFiveBitChannels(readU16(in + 2 * i)); });
-            break;
-        }
-    }
 };
+
+// One stored value, returned as one word. Inlined into the run-length loop, it leaves the
+// run's pixel in four byte registers that every store of the run reassembles (half as fast).
+[[gnu::noinline]] SourcePixel readValue(const PixelFormat& format, const unsigned char* in)
+{
+    switch (format.kind) {
+    case ValueKind::paletteIndex: return format.palette[in[0]];
+    case ValueKind::fiveBitColour: return fromFiveBitChannels(readU16(in));
+    case ValueKind::greyAlpha: return fromGreyAlpha(in);
+    case ValueKind::blueGreenRed: return {in[2], in[1], in[0], 255};
+    default: return {in[2], in[1], in[0], in[3]};
+    }
+}
+
+// Decodes count stored values into pixels of the texture's components.
+void decodeValues(const PixelFormat& format, const unsigned char* in, unsigned char* out, int count)
+{
+    const int components = format.components;
+    switch (format.kind) {
+    case ValueKind::paletteIndex:
+        expandIndices(format.palette, in, 8, out, count, components);
+        break;
+    case ValueKind::blueGreenRed:
+    case ValueKind::blueGreenRedAlpha:
+        swapRedAndBlue(in, out, count, format.valueBytes);
+        break;
+    case ValueKind::greyAlpha:
+        storePixels(out, count, components, [in](int i) { return fromGreyAlpha(in + 2 * i); });
+        break;
+    case ValueKind::fiveBitColour:
+        storePixels(out, count, components, [in](int i) { return fromFiveBitChannels(readU16(in + 2 * i)); });
+        break;
+    }
+}
 
 // The fewest bytes that can encode the whole picture: a 128-value run packet per 128 pixels
 // when run-length encoded.
@@ -266,7 +269,7 @@ bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, RowWrite
         if (in == nullptr) {
             return false;
         }
-        format.decode(in, rows.row(), format.width);
+        decodeValues(format, in, rows.row(), format.width);
         rows.finishRow();
     }
     return true;
@@ -296,7 +299,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
             if (end - next < valueBytes) {
                 return endedEarly();
             }
-            runValue = format.read(next);
+            runValue = readValue(format, next);
             next += valueBytes;
         }
         while (remaining > 0) {
@@ -307,7 +310,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
                 if (end - next < count * valueBytes) {
                     return endedEarly();
                 }
-                format.decode(next, out, count);
+                decodeValues(format, next, out, count);
                 next += count * valueBytes;
             }
             out += count * components;
