@@ -48,17 +48,17 @@ std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
     }
 }
 
-void decodeMaskedRow(const MaskedPixels& layout, const unsigned char* in, unsigned char* out, int count)
+void decodeMaskedRow(const MaskedPixels& masked, const unsigned char* in, unsigned char* out, int count)
 {
-    const int bytes = layout.bytesPerPixel;
-    if (layout.components == 1) {
+    const int bytes = masked.bytesPerPixel;
+    if (masked.components == 1) {
         for (int x = 0; x < count; ++x) {
-            out[x] = layout.alpha(readPixelValue(in + bytes * x, bytes));
+            out[x] = masked.alpha(readPixelValue(in + bytes * x, bytes));
         }
         return;
     }
-    storePixels(out, count, layout.components,
-        [&layout, in, bytes](int x) { return layout.pixelOf(readPixelValue(in + bytes * x, bytes)); });
+    storePixels(out, count, masked.components,
+        [&masked, in, bytes](int x) { return masked.pixelOf(readPixelValue(in + bytes * x, bytes)); });
 }
 
 // Rows padded to 4 bytes unless the header states a pitch that holds a row.
@@ -101,11 +101,11 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
     if (!checkBitMasks(used, static_cast<int>(header.bitCount), "DDS")) {
         return nullptr;
     }
-    const MaskedPixels layout {static_cast<int>(header.bitCount / 8), components, luminance,
+    const MaskedPixels masked {static_cast<int>(header.bitCount / 8), components, luminance,
         MaskedChannel(used.red, Widening::truncating), MaskedChannel(used.green, Widening::truncating),
         MaskedChannel(used.blue, Widening::truncating), MaskedChannel(used.alpha, Widening::truncating)};
 
-    const RowLayout rows = legacyRows(header, headerEnd, layout.bytesPerPixel);
+    const RowLayout rows = legacyRows(header, headerEnd, masked.bytesPerPixel);
     std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
     if (!texture) {
         return nullptr;
@@ -116,14 +116,14 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
     texture->fileLayout = label;
     // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
-        && layout.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
+        && masked.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
     if (reversedBytes) {
         readRows(file, rows, *texture, [components](const unsigned char* in, unsigned char* out, int count) {
             swapRedAndBlue(in, out, count, components);
         });
     } else {
-        readRows(file, rows, *texture, [&layout](const unsigned char* in, unsigned char* out, int count) {
-            decodeMaskedRow(layout, in, out, count);
+        readRows(file, rows, *texture, [&masked](const unsigned char* in, unsigned char* out, int count) {
+            decodeMaskedRow(masked, in, out, count);
         });
     }
     return texture.release();
