@@ -1,7 +1,7 @@
 #include "Texture.h"
 
 #include "common/ImageSize.h"
-#include "common/SourcePixel.h"
+#include "common/PixelStore.h"
 #include "LoadFailure.h"
 
 #include <GL/glu.h>

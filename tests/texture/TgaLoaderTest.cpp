@@ -188,11 +188,66 @@ TEST(TgaLoader, ColourMapOfThirtyTwoBitEntriesGivesAlphaAndTheIdIsSkipped)
     EXPECT_EQ(textureRow(*texture, 0), (Bytes {7, 6, 5, 8, 3, 2, 1, 4}));
 }
 
-// Blue in bits 0-4, green 5-9, red 10-14: each widened as v * 255 / 31; bit 15 is no colour.
+// Grey and alpha bytes, as imaging programs write 16-bit greyscale; a texture holds no
+// grey-and-alpha pair, so grey fills red, green and blue.
+TEST(TgaLoader, SixteenBitGreyscaleIsGreyWithAlpha)
+{
+    struct Case {
+        const char* name;
+        int imageType;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"uncompressed", 3, {33, 200, 0, 255, 255, 0}},
+        {"raw packet", 11, {0x02, 33, 200, 0, 255, 255, 0}},
+        {"run packet, then raw", 11, {0x80, 33, 200, 0x01, 0, 255, 255, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto texture = decode(tgaFile(TgaFields{test.imageType, 16, 3, 1}, test.data));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->components, 4);
+        EXPECT_EQ(textureRow(*texture, 0), (Bytes {33, 33, 33, 200, 0, 0, 0, 255, 255, 255, 255, 0}));
+    }
+}
+
+// The header's first colour-map entry is the index of the first stored entry: index i shows
+// entry i - first, and indices outside the map are opaque black.
+TEST(TgaLoader, ColourMapStartsAtItsFirstEntryIndex)
+{
+    const Bytes red = {0, 0, 255};
+    const Bytes green = {0, 255, 0};
+    const Bytes blue = {255, 0, 0};
+    struct Case {
+        const char* name;
+        int first;
+        Bytes pixels;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"first 0", 0, {0, 1, 2, 3}, {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}},
+        {"first 1", 1, {1, 2, 3, 0}, {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}},
+        {"first 1, index past the map", 1, {4, 3, 2, 1}, {0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0}},
+        {"first 254: the third entry has no index", 254, {254, 255, 0, 1}, {255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}},
+        {"first past every index", 300, {0, 44, 255, 1}, Bytes(12, 0)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Bytes file = tgaFile(tgaColourMappedFields(4, 1, 3, 24), join({red, green, blue, test.pixels}));
+        file[3] = lowByte(test.first);
+        file[4] = highByte(test.first);
+        const auto texture = decode(file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(textureRow(*texture, 0), test.expected);
+    }
+}
+
+// Blue in bits 0-4, green 5-9, red 10-14: each widened to the nearest step, round(v * 255 / 31)
+// (4 gives 32.9, so 33); bit 15 is no colour.
 TEST(TgaLoader, FiveBitChannelsAreWidenedToEightBits)
 {
     const Bytes stored = littleEndian16({0x7FFF, (1 << 10) | (2 << 5) | 4, 0x8000});
-    const Bytes expected = {255, 255, 255, 8, 16, 32, 0, 0, 0};
+    const Bytes expected = {255, 255, 255, 8, 16, 33, 0, 0, 0};
     struct Case {
         const char* name;
         TgaFields fields;

@@ -117,6 +117,14 @@ def rle8_with_surplus_lines(width, lines):
                           compression=bmp.RLE8)
 
 
+def run_length_end_of_line_every_row(bits, size):
+    """A size x size RLE8 or RLE4 bitmap of nothing but an end-of-line marker per row and the
+    end-of-bitmap marker: a black picture whose rows nobody writes."""
+    compression = bmp.RLE8 if bits == 8 else bmp.RLE4
+    return bmp.file_bytes(size, size, bits, b"\0\0" * size + b"\0\1", palette=[(200, 100, 50)] * (1 << bits),
+                          compression=compression)
+
+
 def bmp_v5_cut_in_header():
     """A V5 bitmap that ends 40 bytes into its 124-byte info header."""
     return bmp.file_bytes(16, 16, 24, bytes(16 * 48), header_size=bmp.V5_SIZE)[:bmp.FILE_HEADER.size + 40]
@@ -178,6 +186,8 @@ def hostile_files():
                                                      refused("block decodes")),
         "arithmetic-cmyk-1600-empty-scans-256.jpg": (arithmetic_empty_scans(1600, 256, 256), refused("scans")),
         "rle8-2M-surplus-lines.bmp": (rle8_with_surplus_lines(big, 2_000_000), loads(big, 1)),
+        "rle8-end-of-line-every-row-16384.bmp": (run_length_end_of_line_every_row(8, big), loads(big, big)),
+        "rle4-end-of-line-every-row-16384.bmp": (run_length_end_of_line_every_row(4, big), loads(big, big)),
         "v5-header-past-the-file.bmp": (bmp_v5_cut_in_header(), refused("info header ends at byte 40 of 124")),
         "v5-masks-claims-16384.bmp": (bmp_masked(big, big, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), 64),
                                       refused("pixel data ends")),
@@ -250,6 +260,7 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "arithmetic-cut-claims-16384.jpg", "restart-every-65535-mcus-claims-16384.jpg",
            "restart-every-mcu-claims-16384.jpg", "arithmetic-progressive-claims-16384.jpg",
            "arithmetic-cmyk-100-empty-scans-2048.jpg", "arithmetic-cmyk-1600-empty-scans-256.jpg", "rle8-2M-surplus-lines.bmp",
+           "rle8-end-of-line-every-row-16384.bmp", "rle4-end-of-line-every-row-16384.bmp",
            "v5-header-past-the-file.bmp", "v5-masks-claims-16384.bmp", "masks-zero.bmp", "masks-all-ones.bmp",
            "v5-profile-outside-the-file.bmp", "headers-only-claims-16384.dds",
            "dxt1-full-chain-no-blocks.dds", "dxt1-one-block-claims-16384.dds", "dx10-huge-array.dds",

@@ -201,7 +201,7 @@ bool readBmpHeader(FieldReader& reader, BmpHeader& header)
     }
     header.width = static_cast<int>(fields.width);
     header.height = static_cast<int>(height);
-    header.topDown = fields.height < 0;
+    header.rowZeroIsTop = fields.height < 0;
 
     const bool bitFieldCompression = header.compression == BmpHeader::bitFields || header.compression == BmpHeader::alphaBitFields;
     header.hasBitFields = bitFieldCompression || header.bitsPerPixel == 16;
@@ -209,7 +209,7 @@ bool readBmpHeader(FieldReader& reader, BmpHeader& header)
     if (bitFieldCompression && version == Version::windows && !readTrailingMasks(reader, header.compression, header.masks)) {
         return false;
     }
-    if (header.hasBitFields && !checkBitMasks(header.masks, header.bitsPerPixel)) {
+    if (header.hasBitFields && !checkBitMasks(header.masks, header.bitsPerPixel, "BMP")) {
         return false;
     }
 

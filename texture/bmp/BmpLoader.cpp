@@ -35,7 +35,7 @@ int componentsOf(const BmpHeader& header)
 }
 
 // Every byte of every row is written, whole rows at a time.
-void decodeUncompressed(const unsigned char* data, const BmpHeader& header, const BmpPalette& palette,
+void decodeUncompressed(const unsigned char* data, const BmpHeader& header, const Palette& palette,
     const TextureRows& rows)
 {
     const std::int64_t rowBytes = paddedRowBytes(header);
@@ -50,9 +50,8 @@ void decodeUncompressed(const unsigned char* data, const BmpHeader& header, cons
             swapRedAndBlue(data, rows.row(stored), width, header.bitsPerPixel / 8);
         }
     } else {
-        const IndexedRows indexed(palette);
         for (int stored = 0; stored < header.height; ++stored, data += rowBytes) {
-            indexed.decodeRow(data, header.bitsPerPixel, rows.row(stored), width);
+            expandIndices(palette, data, header.bitsPerPixel, rows.row(stored), width, rows.components());
         }
     }
 }
@@ -64,7 +63,7 @@ Texture* BmpLoader::load(FileData* file)
     clearLoadFailure();
     FieldReader reader(*file);
     BmpHeader header;
-    BmpPalette palette;
+    Palette palette;
     if (!readBmpHeader(reader, header) || !readBmpPalette(reader, header, palette)) {
         return nullptr;
     }
@@ -85,7 +84,7 @@ Texture* BmpLoader::load(FileData* file)
             return nullptr;
         }
         file->seek(static_cast<int>(header.pixelDataOffset));
-        const TextureRows rows(*texture, header.topDown);
+        const TextureRows rows(*texture, header.rowZeroIsTop);
         return decodeBmpRunLength(*file, header, palette, rows) ? texture.release() : nullptr;
     }
 
@@ -101,7 +100,7 @@ Texture* BmpLoader::load(FileData* file)
     if (!texture) {
         return nullptr;
     }
-    decodeUncompressed(data, header, palette, TextureRows(*texture, header.topDown));
+    decodeUncompressed(data, header, palette, TextureRows(*texture, header.rowZeroIsTop));
     return texture.release();
 }
 

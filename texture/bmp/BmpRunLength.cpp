@@ -3,6 +3,7 @@
 #include "bmp/BmpHeader.h"
 #include "FileData.h"
 #include "LoadFailure.h"
+#include "common/PixelStore.h"
 #include "common/TextureRows.h"
 
 #include <algorithm>
@@ -11,22 +12,35 @@
 namespace glintvale {
 
 // The column and row counters stop at the image's edge; once the last row is stored the
-// decode is done, so a stream of surplus markers costs nothing.
-bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalette& palette, const TextureRows& rows)
+// decode is done, so a stream of surplus markers costs nothing. Only the columns the pixels
+// reached are stored: the texture starts black, and the rows and columns that end-of-line
+// and delta markers pass over are left untouched, so the markers cost what they hold.
+bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const Palette& palette, const TextureRows& rows)
 {
     const bool fourBit = header.compression == BmpHeader::rle4;
-    std::vector<SourcePixel> row(static_cast<std::size_t>(header.width), SourcePixel {0, 0, 0, 0});
+    // The row in progress; each of its pixels is written before it is stored.
+    std::vector<SourcePixel> row(static_cast<std::size_t>(header.width));
     int fileRow = 0;
     int x = 0;
+    int spanStart = 0; // where the pixels written since the last marker start
     auto put = [&](int index) {
         if (x < header.width) {
             row[static_cast<std::size_t>(x++)] = palette[index];
         }
     };
-    auto nextRow = [&](int count) {
-        rows.put(fileRow, row.data());
-        std::fill(row.begin(), row.end(), SourcePixel {0, 0, 0, 0});
-        fileRow = std::min(fileRow + count, header.height);
+    auto storeWritten = [&] {
+        if (x <= spanStart || fileRow >= header.height) {
+            return;
+        }
+        const int components = rows.components();
+        const SourcePixel* span = row.data() + spanStart;
+        storePixels(rows.row(fileRow) + static_cast<std::size_t>(spanStart) * components, x - spanStart, components,
+            [span](int i) { return span[i]; });
+    };
+    auto moveTo = [&](int rowsDown, int column) {
+        storeWritten();
+        fileRow = std::min(fileRow + rowsDown, header.height);
+        x = spanStart = std::min(column, header.width);
     };
     auto endedEarly = [] {
         refuseLoad("the BMP run-length data ends before its end-of-bitmap marker");
@@ -47,14 +61,13 @@ bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalett
         }
         switch (value) {
         case 0: // end of line
-            nextRow(1);
-            x = 0;
+            moveTo(1, 0);
             if (fileRow == header.height) {
                 return true;
             }
             break;
         case 1: // end of bitmap: the row in progress counts too
-            rows.put(fileRow, row.data());
+            storeWritten();
             return true;
         case 2: { // delta: right dx, up dy; the column is kept across rows
             const int dx = file.getByte();
@@ -62,13 +75,10 @@ bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const BmpPalett
             if (dx < 0 || dy < 0) {
                 return endedEarly();
             }
-            if (dy > 0) {
-                nextRow(dy);
-                if (fileRow == header.height) {
-                    return true;
-                }
+            moveTo(dy, x + dx);
+            if (fileRow == header.height) {
+                return true;
             }
-            x = std::min(x + dx, header.width);
             break;
         }
         default: { // absolute run of `value` pixels, padded to a 16-bit boundary

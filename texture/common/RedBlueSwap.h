@@ -1,8 +1,8 @@
-// Blue-green-red(-alpha) pixels, as TGA and DDS files store them, turned into the red-green-
-// blue(-alpha) order of a texture. This is most of the work of loading such a picture, so
-// whole groups of pixels go through 16-byte vectors (GCC and Clang vector extensions), which
-// the compiler keeps at every optimisation level: four-byte pixels as four words at a time,
-// three-byte pixels as three vectors at a time.
+// Blue-green-red(-alpha) pixels, as BMP, TGA and DDS files store them, turned into the
+// red-green-blue(-alpha) order of a texture. This is most of the work of loading such a
+// picture, so whole groups of pixels go through 16-byte vectors (GCC and Clang vector
+// extensions), which the compiler keeps at every optimisation level: four-byte pixels as four
+// words at a time, three-byte pixels as three vectors at a time.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // one row placement of the BMP, TGA, JPEG and PNG loaders (DDS keeps its stored order).
 #pragma once
 
-#include "common/SourcePixel.h"
+#include "common/PixelStore.h"
 #include "Texture.h"
 
 #include <cstddef>
@@ -11,11 +11,11 @@ namespace glintvale {
 
 class TextureRows {
 public:
-    // firstStoredIsTop: the file stores the top row of the picture first.
-    TextureRows(Texture& texture, bool firstStoredIsTop)
+    // rowZeroIsTop: the file's first stored row is the top of the picture.
+    TextureRows(Texture& texture, bool rowZeroIsTop)
         : texture(texture)
         , rowBytes(static_cast<std::size_t>(texture.width) * texture.components)
-        , firstStoredIsTop(firstStoredIsTop)
+        , rowZeroIsTop(rowZeroIsTop)
     {
     }
 
@@ -35,11 +35,11 @@ public:
     }
 
 private:
-    int place(int stored) const { return firstStoredIsTop ? texture.height - 1 - stored : stored; }
+    int place(int stored) const { return rowZeroIsTop ? texture.height - 1 - stored : stored; }
 
     Texture& texture;
     std::size_t rowBytes;
-    bool firstStoredIsTop;
+    bool rowZeroIsTop;
 };
 
 } // namespace glintvale

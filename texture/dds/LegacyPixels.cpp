@@ -3,9 +3,13 @@
 #include "LoadFailure.h"
 #include "common/ByteOrder.h"
 #include "common/FieldReader.h"
+#include "common/MaskedChannel.h"
+#include "common/Palette.h"
+#include "common/PixelStore.h"
 #include "common/RedBlueSwap.h"
 #include "dds/DdsRows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,40 +20,8 @@ namespace dds {
 
 namespace {
 
-// One channel described by a bit mask: its lowest run of set bits, scaled to 0..255.
-class MaskedChannel {
-public:
-    explicit MaskedChannel(std::uint32_t mask)
-    {
-        if (mask == 0) {
-            return;
-        }
-        while (((mask >> shift) & 1) == 0) {
-            ++shift;
-        }
-        int bits = 0;
-        while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0) {
-            ++bits;
-        }
-        maximum = (std::uint64_t {1} << bits) - 1;
-    }
-
-    std::uint8_t extract(std::uint32_t pixel) const
-    {
-        if (maximum == 0) {
-            return 0;
-        }
-        const std::uint64_t field = (pixel >> shift) & maximum;
-        return static_cast<std::uint8_t>(maximum == 255 ? field : field * 255 / maximum);
-    }
-
-private:
-    int shift = 0;
-    std::uint64_t maximum = 0;
-};
-
-// How one masked pixel is stored and which texture components it becomes.
-struct MaskedFormat {
+// How one uncompressed pixel is stored and which texture components it becomes.
+struct MaskedPixels {
     int bytesPerPixel;
     int components; // 1 (alpha only), 3 or 4
     bool luminance; // the red mask holds a grey level
@@ -57,6 +29,13 @@ struct MaskedFormat {
     MaskedChannel green;
     MaskedChannel blue;
     MaskedChannel alpha;
+
+    SourcePixel pixelOf(std::uint32_t value) const
+    {
+        const std::uint8_t level = red(value);
+        return luminance ? SourcePixel {level, level, level, alpha(value)}
+                         : SourcePixel {level, green(value), blue(value), alpha(value)};
+    }
 };
 
 std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
@@ -69,22 +48,17 @@ std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
     }
 }
 
-void decodeMaskedRow(const MaskedFormat& format, const unsigned char* in, unsigned char* out, int count)
+void decodeMaskedRow(const MaskedPixels& masked, const unsigned char* in, unsigned char* out, int count)
 {
-    for (int x = 0; x < count; ++x, in += format.bytesPerPixel) {
-        const std::uint32_t pixel = readPixelValue(in, format.bytesPerPixel);
-        if (format.components == 1) {
-            *out++ = format.alpha.extract(pixel);
-            continue;
+    const int bytes = masked.bytesPerPixel;
+    if (masked.components == 1) {
+        for (int x = 0; x < count; ++x) {
+            out[x] = masked.alpha(readPixelValue(in + bytes * x, bytes));
         }
-        const std::uint8_t red = format.red.extract(pixel);
-        *out++ = red;
-        *out++ = format.luminance ? red : format.green.extract(pixel);
-        *out++ = format.luminance ? red : format.blue.extract(pixel);
-        if (format.components == 4) {
-            *out++ = format.alpha.extract(pixel);
-        }
+        return;
     }
+    storePixels(out, count, masked.components,
+        [&masked, in, bytes](int x) { return masked.pixelOf(readPixelValue(in + bytes * x, bytes)); });
 }
 
 // Rows padded to 4 bytes unless the header states a pitch that holds a row.
@@ -120,10 +94,18 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
         return refuseLoad("the DDS pixel format has no colour or alpha mask");
     }
     const int components = !hasColour ? 1 : hasAlpha && alphaMask != 0 ? 4 : 3;
-    const MaskedFormat format {static_cast<int>(header.bitCount / 8), components, luminance, MaskedChannel(redMask),
-        MaskedChannel(greenMask), MaskedChannel(blueMask), MaskedChannel(alphaMask)};
+    // Only the masks the pixels are read through must make sense: writers leave unused ones
+    // (alpha without the alpha flag, green and blue of luminance) as they please.
+    const BitMasks used {hasColour ? redMask : 0, hasColour && !luminance ? greenMask : 0,
+        hasColour && !luminance ? blueMask : 0, components != 3 ? alphaMask : 0};
+    if (!checkBitMasks(used, static_cast<int>(header.bitCount), "DDS")) {
+        return nullptr;
+    }
+    const MaskedPixels masked {static_cast<int>(header.bitCount / 8), components, luminance,
+        MaskedChannel(used.red, Widening::truncating), MaskedChannel(used.green, Widening::truncating),
+        MaskedChannel(used.blue, Widening::truncating), MaskedChannel(used.alpha, Widening::truncating)};
 
-    const StoredRows rows = legacyRows(header, headerEnd, format.bytesPerPixel);
+    const StoredRows rows = legacyRows(header, headerEnd, masked.bytesPerPixel);
     std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
     if (!texture) {
         return nullptr;
@@ -134,14 +116,14 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
     texture->fileLayout = label;
     // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
-        && format.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
+        && masked.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
     if (reversedBytes) {
         readRows(file, rows, *texture, [components](const unsigned char* in, unsigned char* out, int count) {
             swapRedAndBlue(in, out, count, components);
         });
     } else {
-        readRows(file, rows, *texture, [&format](const unsigned char* in, unsigned char* out, int count) {
-            decodeMaskedRow(format, in, out, count);
+        readRows(file, rows, *texture, [&masked](const unsigned char* in, unsigned char* out, int count) {
+            decodeMaskedRow(masked, in, out, count);
         });
     }
     return texture.release();
@@ -149,34 +131,28 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
 
 Texture* loadPalettePixels(const FileData& file, const Header& header)
 {
-    constexpr std::int64_t paletteBytes = 256 * 4;
     FieldReader reader(file, headerEnd);
-    reader.begin("DDS palette", paletteBytes);
-    const unsigned char* entries = reader.take(paletteBytes);
+    reader.begin("DDS palette", 256 * 4);
+    const unsigned char* entries = reader.take(256 * 4);
     if (entries == nullptr) {
         return nullptr;
     }
     if (reader.bytesLeft() == 0) {
         return refuseLoad("the DDS file holds no pixel data");
     }
-    unsigned char palette[256][4];
-    std::memcpy(palette, entries, sizeof palette);
+    Palette palette;
+    std::memcpy(palette.data(), entries, sizeof palette); // red, green, blue, alpha, as a source pixel
     // Old writers leave every entry's fourth byte 0; such a palette holds no alpha.
-    bool hasAlpha = false;
-    for (const auto& entry : palette) {
-        hasAlpha = hasAlpha || entry[3] != 0;
-    }
+    const bool hasAlpha = std::any_of(palette.begin(), palette.end(), [](const SourcePixel& entry) { return entry.alpha != 0; });
     const int components = hasAlpha ? 4 : 3;
-    const StoredRows rows = legacyRows(header, headerEnd + paletteBytes, 1);
+    const StoredRows rows = legacyRows(header, reader.offset(), 1);
     std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
     if (!texture) {
         return nullptr;
     }
     texture->fileLayout = "8-bit palette";
     readRows(file, rows, *texture, [&palette, components](const unsigned char* in, unsigned char* out, int count) {
-        for (int x = 0; x < count; ++x, out += components) {
-            std::memcpy(out, palette[in[x]], static_cast<std::size_t>(components));
-        }
+        expandIndices(palette, in, 8, out, count, components);
     });
     return texture.release();
 }

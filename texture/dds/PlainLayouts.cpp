@@ -2,6 +2,7 @@
 
 #include "blocks/SignedChannel.h"
 #include "common/ByteOrder.h"
+#include "common/ChannelWidening.h"
 #include "common/RedBlueSwap.h"
 
 #include <cmath>
@@ -12,14 +13,6 @@ namespace glintvale {
 namespace dds {
 
 namespace {
-
-// A field of `bits` bits (at most 16) to the nearest of 256 steps.
-template <int bits>
-unsigned char unorm(std::uint32_t field)
-{
-    constexpr std::uint32_t maximum = (1u << bits) - 1;
-    return static_cast<unsigned char>(((field & maximum) * 255 + maximum / 2) / maximum);
-}
 
 unsigned char clampedFloat(float value)
 {
@@ -67,7 +60,7 @@ unsigned char snorm8Field(const unsigned char* field)
 
 unsigned char unorm16Field(const unsigned char* field)
 {
-    return unorm<16>(readU16(field));
+    return widenBits<16>(readU16(field));
 }
 
 unsigned char snorm16Field(const unsigned char* field)
@@ -129,9 +122,9 @@ void b5g6r5(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 2, out += 3) {
         const std::uint32_t pixel = readU16(in);
-        out[0] = unorm<5>(pixel >> 11);
-        out[1] = unorm<6>(pixel >> 5);
-        out[2] = unorm<5>(pixel);
+        out[0] = widenBits<5>(pixel >> 11);
+        out[1] = widenBits<6>(pixel >> 5);
+        out[2] = widenBits<5>(pixel);
     }
 }
 
@@ -139,10 +132,10 @@ void b5g5r5a1(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 2, out += 4) {
         const std::uint32_t pixel = readU16(in);
-        out[0] = unorm<5>(pixel >> 10);
-        out[1] = unorm<5>(pixel >> 5);
-        out[2] = unorm<5>(pixel);
-        out[3] = unorm<1>(pixel >> 15);
+        out[0] = widenBits<5>(pixel >> 10);
+        out[1] = widenBits<5>(pixel >> 5);
+        out[2] = widenBits<5>(pixel);
+        out[3] = widenBits<1>(pixel >> 15);
     }
 }
 
@@ -150,10 +143,10 @@ void b4g4r4a4(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 2, out += 4) {
         const std::uint32_t pixel = readU16(in);
-        out[0] = unorm<4>(pixel >> 8);
-        out[1] = unorm<4>(pixel >> 4);
-        out[2] = unorm<4>(pixel);
-        out[3] = unorm<4>(pixel >> 12);
+        out[0] = widenBits<4>(pixel >> 8);
+        out[1] = widenBits<4>(pixel >> 4);
+        out[2] = widenBits<4>(pixel);
+        out[3] = widenBits<4>(pixel >> 12);
     }
 }
 
@@ -161,10 +154,10 @@ void r10g10b10a2(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 4, out += 4) {
         const std::uint32_t pixel = readU32(in);
-        out[0] = unorm<10>(pixel);
-        out[1] = unorm<10>(pixel >> 10);
-        out[2] = unorm<10>(pixel >> 20);
-        out[3] = unorm<2>(pixel >> 30);
+        out[0] = widenBits<10>(pixel);
+        out[1] = widenBits<10>(pixel >> 10);
+        out[2] = widenBits<10>(pixel >> 20);
+        out[3] = widenBits<2>(pixel >> 30);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "common/ImageSize.h"
 #include "LoadFailure.h"
 #include "png/PngMemorySource.h"
-#include "common/SourcePixel.h"
+#include "common/PixelStore.h"
 #include "Texture.h"
 #include "common/TextureRows.h"
 

@@ -1,13 +1,15 @@
 #include "tga/TgaLoader.h"
 
-#include "common/ByteOrder.h"
-#include "common/FieldReader.h"
 #include "FileData.h"
-#include "common/ImageSize.h"
 #include "LoadFailure.h"
-#include "common/RedBlueSwap.h"
-#include "common/SourcePixel.h"
 #include "Texture.h"
+#include "common/ByteOrder.h"
+#include "common/ChannelWidening.h"
+#include "common/FieldReader.h"
+#include "common/ImageSize.h"
+#include "common/Palette.h"
+#include "common/PixelStore.h"
+#include "common/RedBlueSwap.h"
 #include "common/TextureRows.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace glintvale {
 namespace {
 
 constexpr std::int64_t headerSize = 18;
-constexpr int paletteSize = 256;
+constexpr int paletteSize = static_cast<int>(std::tuple_size<Palette>::value);
 constexpr int descriptorRightToLeft = 0x10;
 constexpr int descriptorTopToBottom = 0x20;
 constexpr int colourMapPresent = 1;
@@ -27,11 +29,12 @@ constexpr int runLengthTypeBit = 8;
 constexpr int packetRunBit = 0x80;
 constexpr SourcePixel opaqueBlack {0, 0, 0, 255};
 
-// The header fields the decoder uses; the first colour-map entry and the origin are not.
+// The header fields the decoder uses; the origin is not.
 struct TgaHeader {
     int idLength;
     int colourMapType;
     int imageType;
+    int colourMapFirst; // the index the map's first stored entry has
     int colourMapLength;
     int colourMapEntrySize;
     int width;
@@ -47,7 +50,7 @@ TgaHeader readHeader(FieldReader& reader)
     header.idLength = reader.u8();
     header.colourMapType = reader.u8();
     header.imageType = reader.u8();
-    reader.skip(2); // first colour-map entry: the first stored entry is always index 0
+    header.colourMapFirst = reader.u16();
     header.colourMapLength = reader.u16();
     header.colourMapEntrySize = reader.u8();
     reader.skip(2 + 2); // x and y origin
@@ -88,18 +91,13 @@ int bytesPerValue(int depth)
     }
 }
 
-std::uint8_t widenFiveBits(unsigned value)
-{
-    return static_cast<std::uint8_t>(value * 255 / 31);
-}
-
 // Blue in bits 0-4, green 5-9, red 10-14; bit 15 carries no colour.
 SourcePixel fromFiveBitChannels(unsigned value)
 {
-    return {widenFiveBits((value >> 10) & 31), widenFiveBits((value >> 5) & 31), widenFiveBits(value & 31), 255};
+    return {widenBits<5>(value >> 10), widenBits<5>(value >> 5), widenBits<5>(value), 255};
 }
 
-// One stored true-colour value (15, 16, 24 or 32 bits: pixels and colour-map entries alike).
+// One stored colour-map entry (15, 16, 24 or 32 bits).
 SourcePixel readColour(int depth, const unsigned char* in)
 {
     switch (depth) {
@@ -110,20 +108,65 @@ SourcePixel readColour(int depth, const unsigned char* in)
     }
 }
 
-// Decodes count stored values of the given depth into pixels of `components` bytes; 8-bit
-// values index the palette.
-void decodeValues(int depth, const SourcePixel* palette, const unsigned char* in, unsigned char* out, int count,
-    int components)
+// What one stored pixel value holds.
+enum class ValueKind { paletteIndex, fiveBitColour, greyAlpha, blueGreenRed, blueGreenRedAlpha };
+
+// 16-bit greyscale pixels are a grey byte and an alpha byte, as imaging programs write them;
+// other 16-bit pixels are 5-bit colour.
+ValueKind valueKindOf(const TgaHeader& header)
 {
-    switch (depth) {
-    case 8:
-        storePixels(out, count, components, [palette, in](int i) { return palette[in[i]]; });
+    switch (header.pixelDepth) {
+    case 8: return ValueKind::paletteIndex;
+    case 16: return isGreyscale(header.imageType) ? ValueKind::greyAlpha : ValueKind::fiveBitColour;
+    case 24: return ValueKind::blueGreenRed;
+    case 32: return ValueKind::blueGreenRedAlpha;
+    default: return ValueKind::fiveBitColour;
+    }
+}
+
+SourcePixel fromGreyAlpha(const unsigned char* in)
+{
+    return {in[0], in[0], in[0], in[1]};
+}
+
+// What every decoder needs: how the stored values read, their palette, and the texture's layout.
+struct PixelFormat {
+    ValueKind kind;
+    int valueBytes;
+    const Palette& palette;
+    int components;
+    int width;
+};
+
+// One stored value, returned as one word. Inlined into the run-length loop, it leaves the
+// run's pixel in four byte registers that every store of the run reassembles (half as fast).
+[[gnu::noinline]] SourcePixel readValue(const PixelFormat& format, const unsigned char* in)
+{
+    switch (format.kind) {
+    case ValueKind::paletteIndex: return format.palette[in[0]];
+    case ValueKind::fiveBitColour: return fromFiveBitChannels(readU16(in));
+    case ValueKind::greyAlpha: return fromGreyAlpha(in);
+    case ValueKind::blueGreenRed: return {in[2], in[1], in[0], 255};
+    default: return {in[2], in[1], in[0], in[3]};
+    }
+}
+
+// Decodes count stored values into pixels of the texture's components.
+void decodeValues(const PixelFormat& format, const unsigned char* in, unsigned char* out, int count)
+{
+    const int components = format.components;
+    switch (format.kind) {
+    case ValueKind::paletteIndex:
+        expandIndices(format.palette, in, 8, out, count, components);
         break;
-    case 24:
-    case 32:
-        swapRedAndBlue(in, out, count, depth / 8);
+    case ValueKind::blueGreenRed:
+    case ValueKind::blueGreenRedAlpha:
+        swapRedAndBlue(in, out, count, format.valueBytes);
         break;
-    default:
+    case ValueKind::greyAlpha:
+        storePixels(out, count, components, [in](int i) { return fromGreyAlpha(in + 2 * i); });
+        break;
+    case ValueKind::fiveBitColour:
         storePixels(out, count, components, [in](int i) { return fromFiveBitChannels(readU16(in + 2 * i)); });
         break;
     }
@@ -143,9 +186,9 @@ std::int64_t fewestPixelDataBytes(const TgaHeader& header)
 
 // Fills the 256-slot table and moves past the colour map. Slots nothing fills stay opaque
 // black; greyscale images use the grey ramp whatever the map fields say.
-bool readPalette(FieldReader& reader, const TgaHeader& header, SourcePixel* palette)
+bool readPalette(FieldReader& reader, const TgaHeader& header, Palette& palette)
 {
-    std::fill(palette, palette + paletteSize, opaqueBlack);
+    palette.fill(opaqueBlack);
     if (!isColourMapped(header.imageType)) {
         if (header.pixelDepth == 8 && (isGreyscale(header.imageType) || header.colourMapEntrySize == 0)) {
             for (int i = 0; i < paletteSize; ++i) {
@@ -172,9 +215,10 @@ bool readPalette(FieldReader& reader, const TgaHeader& header, SourcePixel* pale
     if (map == nullptr) {
         return false;
     }
-    const int storedEntries = std::min(header.colourMapLength, paletteSize);
+    // Entry k is index first + k; indices below first or past the map keep opaque black.
+    const int storedEntries = std::min(header.colourMapLength, paletteSize - std::min(header.colourMapFirst, paletteSize));
     for (int k = 0; k < storedEntries; ++k) {
-        palette[k] = readColour(header.colourMapEntrySize, map + k * entryBytes);
+        palette[header.colourMapFirst + k] = readColour(header.colourMapEntrySize, map + k * entryBytes);
     }
     return true;
 }
@@ -217,27 +261,15 @@ private:
     int stored = 0;
 };
 
-// What every decoder needs: the stored values' depth and palette, and the texture's layout.
-struct PixelFormat {
-    int depth;
-    const SourcePixel* palette;
-    int components;
-    int width;
-
-    int valueBytes() const { return bytesPerValue(depth); }
-
-    SourcePixel read(const unsigned char* in) const { return depth == 8 ? palette[in[0]] : readColour(depth, in); }
-};
-
 bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, RowWriter& rows)
 {
-    const std::int64_t rowBytes = std::int64_t {format.width} * format.valueBytes();
+    const std::int64_t rowBytes = std::int64_t {format.width} * format.valueBytes;
     while (!rows.done()) {
         const unsigned char* in = reader.take(rowBytes);
         if (in == nullptr) {
             return false;
         }
-        decodeValues(format.depth, format.palette, in, rows.row(), format.width, format.components);
+        decodeValues(format, in, rows.row(), format.width);
         rows.finishRow();
     }
     return true;
@@ -254,7 +286,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
         refuseLoad("the TGA run-length data ends before the last row");
         return false;
     };
-    const int valueBytes = format.valueBytes();
+    const int valueBytes = format.valueBytes;
     const int components = format.components;
     unsigned char* out = rows.row();
     int leftInRow = format.width;
@@ -267,7 +299,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
             if (end - next < valueBytes) {
                 return endedEarly();
             }
-            runValue = format.read(next);
+            runValue = readValue(format, next);
             next += valueBytes;
         }
         while (remaining > 0) {
@@ -278,7 +310,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
                 if (end - next < count * valueBytes) {
                     return endedEarly();
                 }
-                decodeValues(format.depth, format.palette, next, out, count, components);
+                decodeValues(format, next, out, count);
                 next += count * valueBytes;
             }
             out += count * components;
@@ -323,7 +355,7 @@ Texture* TgaLoader::load(FileData* file)
     reader.begin("TGA image ID", header.idLength);
     reader.skip(header.idLength);
 
-    SourcePixel palette[paletteSize];
+    Palette palette;
     if (!reader.ok() || !readPalette(reader, header, palette)) {
         return nullptr;
     }
@@ -337,9 +369,12 @@ Texture* TgaLoader::load(FileData* file)
             static_cast<long long>(reader.bytesLeft()), static_cast<long long>(fewestBytes));
     }
 
-    // The map's entry size gives alpha only to colour-mapped pixels.
+    // The map's entry size gives alpha only to colour-mapped pixels. Grey with alpha is
+    // stored as four components: a texture holds no grey-and-alpha pair.
+    const ValueKind kind = valueKindOf(header);
     const bool mapAlpha = !isGreyscale(header.imageType) && header.pixelDepth == 8 && header.colourMapEntrySize == 32;
-    const int components = header.pixelDepth == 32 || mapAlpha ? 4 : 3;
+    const bool hasAlpha = kind == ValueKind::blueGreenRedAlpha || kind == ValueKind::greyAlpha || mapAlpha;
+    const int components = hasAlpha ? 4 : 3;
     // Both decoders write every byte of every row before they succeed, and a failed decode
     // drops the texture: nothing is left to show through.
     std::unique_ptr<Texture> texture = makeTexture(header.width, header.height, components, PixelFill::none);
@@ -347,7 +382,7 @@ Texture* TgaLoader::load(FileData* file)
         return nullptr;
     }
 
-    const PixelFormat format {header.pixelDepth, palette, components, header.width};
+    const PixelFormat format {kind, bytesPerValue(header.pixelDepth), palette, components, header.width};
     RowWriter rows(*texture, header.descriptor);
     reader.begin("TGA pixel data", fewestBytes);
     const bool runLength = (header.imageType & runLengthTypeBit) != 0;

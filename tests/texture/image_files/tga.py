@@ -57,14 +57,14 @@ def rle_packets(values, row_width=None):
 
 
 def file_bytes(image_type, depth, width, height, values, descriptor=0, colour_map=b"", map_entries=0,
-        map_entry_size=0, image_id=b"", packets_cross_rows=True, colour_map_type=None):
+        map_entry_size=0, image_id=b"", packets_cross_rows=True, colour_map_type=None, map_first=0):
     """A TGA file: 18-byte header, image ID, colour map, then the values (run-length
     encoded for types 9 to 11). The colour-map type says a map is present for types 1 and 9
-    unless given."""
+    unless given; map_first is the index of the map's first entry."""
     if colour_map_type is None:
         colour_map_type = 1 if image_type in (1, 9) else 0
     header = HEADER.pack(id_length=len(image_id), colour_map_type=colour_map_type, image_type=image_type,
-                         colour_map_length=map_entries, colour_map_entry_size=map_entry_size, width=width,
+                         colour_map_first=map_first, colour_map_length=map_entries, colour_map_entry_size=map_entry_size, width=width,
                          height=height, pixel_depth=depth, descriptor=descriptor)
     if image_type >= 9:
         pixels = rle_packets(values, None if packets_cross_rows else width)

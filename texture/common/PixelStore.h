@@ -1,10 +1,11 @@
-// Stores of decoded pixels into texture rows, one whole pixel at a time where it can.
+// The one way decoded pixels become texture bytes: whole source pixels, copied one word at a
+// time where the texture keeps all four bytes and where the next pixel's copy overwrites the
+// fourth, so three-component rows cost one store per pixel too.
 #pragma once
 
 #include "Texture.h"
 
 #include <cassert>
-#include <cstdint>
 #include <cstring>
 
 namespace glintvale {
