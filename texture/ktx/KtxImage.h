@@ -1,0 +1,72 @@
+// A KTX file's picture as the loaders use it: its format and size, how the file holds it, and
+// for every stored level the bytes of the first array layer's faces, decompressed where the
+// file supercompresses them. Both containers' readers fill one.
+#pragma once
+
+#include "ktx/KtxFormats.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace glintvale {
+
+namespace ktx {
+
+// The 12 bytes each container starts with: the loaders' signatures.
+constexpr unsigned char ktx1Identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
+constexpr unsigned char ktx2Identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '2', '0', 0xBB, '\r', '\n', 0x1A, '\n'};
+
+struct Image {
+    const char* container = ""; // "KTX 1", "KTX 2"
+    PixelFormat format;
+    int width = 0;
+    int height = 0;
+    int levels = 1;
+    int faces = 1;
+    std::uint32_t layers = 0; // 0: not an array
+    const char* supercompression = nullptr; // "zstd", "zlib"
+    bool bigEndian = false;
+    int rowAlignment = 1; // KTX 1 pads plain rows to 4 bytes
+    bool rowZeroIsTop = true;
+
+    // Per level, the first layer's faces one after another, each faceBytes(level) long.
+    std::vector<const unsigned char*> levelData;
+    // Bytes of levelData that are not the file's own: inflated or byte-swapped.
+    std::vector<std::unique_ptr<unsigned char[]>> owned;
+
+    int levelWidth(int level) const { return width >> level > 0 ? width >> level : 1; }
+    int levelHeight(int level) const { return height >> level > 0 ? height >> level : 1; }
+    std::size_t faceBytes(int level) const;
+
+    // "KTX 2 BC7_UNORM_BLOCK, zstd, 10 levels, cube map", for tools.
+    std::string description() const;
+};
+
+// The header's size fields as a container names and stores them.
+struct Shape {
+    const char* facesField; // "numberOfFaces", "faceCount"
+    const char* levelsField;
+    std::uint32_t width, height, depth, layers, faces, levels;
+};
+
+// Checks the shape against what the library reads (a 2D picture, 1 or 6 faces, a level count
+// the size allows; a cube map when `faces` is 6) and stores it in image. A face count of 0,
+// which writers are known to store, reads as 1. False, with the reason set, otherwise.
+bool setShape(const Shape& shape, int faces, Image& image);
+
+// Bytes of one face of width x height: whole blocks, or rows padded to rowAlignment.
+std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int rowAlignment);
+
+// The largest level count a width x height image has (down to 1x1).
+int fullChainLevels(int width, int height);
+
+// Whether the KTXorientation entry of a key/value block puts the picture's top in row 0; true
+// when it has none. Keys compare without regard to case, as writers spell them both ways.
+bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);
+
+} // namespace ktx
+
+} // namespace glintvale

@@ -1,0 +1,97 @@
+#include "ktx/KtxTextures.h"
+
+#include "CompressedFormats.h"
+#include "CompressedTexture.h"
+#include "LoadFailure.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace glintvale {
+
+namespace ktx {
+
+namespace {
+
+// Components of a compressed texture as the DDS loader gives them: BC1 as RGB whatever its
+// alpha mode, the others as peers show them.
+int blockComponents(int blockFormat)
+{
+    const CompressedFormat& known = *findCompressedFormat(blockFormat);
+    return known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
+}
+
+// Plain rows of one face's level (padded to the image's row alignment) to tight 8-bit texels.
+void decodeFace(const Image& image, int level, const unsigned char* face, unsigned char* out)
+{
+    const dds::PlainLayout& layout = *image.format.layout;
+    const int width = image.levelWidth(level);
+    const int height = image.levelHeight(level);
+    const std::size_t stride = faceBytes(image.format, width, height, image.rowAlignment) / height;
+    for (int row = 0; row < height; ++row) {
+        layout.decodeRow(face + row * stride, out + static_cast<std::size_t>(row) * width * layout.components, width);
+    }
+}
+
+} // namespace
+
+Texture* firstFaceTexture(const Image& image)
+{
+    if (image.format.blockFormat == 0) {
+        std::unique_ptr<Texture> texture =
+            makeTexture(image.width, image.height, image.format.layout->components, PixelFill::none);
+        if (!texture) {
+            return nullptr;
+        }
+        decodeFace(image, 0, image.levelData[0], texture->pixels);
+        texture->rowZeroIsTop = image.rowZeroIsTop;
+        texture->fileLayout = image.description();
+        return texture.release();
+    }
+    std::size_t dataSize = 0;
+    for (int level = 0; level < image.levels; ++level) {
+        dataSize += image.faceBytes(level);
+    }
+    const int format = image.format.blockFormat;
+    std::unique_ptr<CompressedTexture> texture(new (std::nothrow) CompressedTexture(
+        image.width, image.height, blockComponents(format), format, image.levels, static_cast<int>(dataSize)));
+    if (!texture || texture->pixels == nullptr) {
+        return refuseLoad("out of memory for %zu bytes of compressed blocks", dataSize);
+    }
+    unsigned char* out = texture->pixels;
+    for (int level = 0; level < image.levels; ++level) {
+        std::memcpy(out, image.levelData[level], image.faceBytes(level));
+        out += image.faceBytes(level);
+    }
+    texture->rowZeroIsTop = image.rowZeroIsTop;
+    texture->fileLayout = image.description();
+    return texture.release();
+}
+
+CubeTexture* cubeTexture(const Image& image)
+{
+    const int format = image.format.blockFormat;
+    const int components = format != 0 ? blockComponents(format) : image.format.layout->components;
+    std::unique_ptr<CubeTexture> cube(new (std::nothrow) CubeTexture(image.width, image.levels, components, format));
+    if (!cube || cube->pixels == nullptr) {
+        return refuseLoad("out of memory for a %dx%d cube map", image.width, image.height);
+    }
+    for (int face = 0; face < CubeTexture::faceCount; ++face) {
+        for (int level = 0; level < image.levels; ++level) {
+            const unsigned char* stored = image.levelData[level] + face * image.faceBytes(level);
+            if (format != 0) {
+                std::memcpy(cube->faceLevel(face, level), stored, image.faceBytes(level));
+            } else {
+                decodeFace(image, level, stored, cube->faceLevel(face, level));
+            }
+        }
+    }
+    cube->rowZeroIsTop = image.rowZeroIsTop;
+    cube->fileLayout = image.description();
+    return cube.release();
+}
+
+} // namespace ktx
+
+} // namespace glintvale
