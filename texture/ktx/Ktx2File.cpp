@@ -109,9 +109,9 @@ bool readLevel(const FileData& file, const Header& header, int level, const Leve
 {
     const std::uint64_t fileLength = static_cast<std::uint64_t>(file.length);
     if (entry.offset > fileLength || entry.length > fileLength - entry.offset) {
-        refuseLoad("the KTX 2 level index gives level %d bytes %llu to %llu and the file holds %llu", level,
-            static_cast<unsigned long long>(entry.offset),
-            static_cast<unsigned long long>(entry.offset + entry.length), static_cast<unsigned long long>(fileLength));
+        refuseLoad("the KTX 2 level index gives level %d %llu bytes at byte %llu and the file holds %llu", level,
+            static_cast<unsigned long long>(entry.length), static_cast<unsigned long long>(entry.offset),
+            static_cast<unsigned long long>(fileLength));
         return false;
     }
     const std::uint64_t faceSize = image.faceBytes(level);
