@@ -61,7 +61,7 @@ CubeTexture* loadCubeTexture(const char* fileName)
     }
     const std::unique_ptr<FileData> file(openFileData(fileName));
     if (!file || file->length <= 0) {
-        return refuseLoad("the file cannot be read");
+        return refuseLoad(file ? "the file is empty" : "cannot open the file");
     }
     if (strcasecmp(dot, ".dds") == 0) {
         return dds::loadCube(*file);

@@ -32,7 +32,8 @@ public:
     std::size_t levelBytes(int level) const;
     unsigned char* faceLevel(int face, int level) const;
 
-    // One face with its levels as a texture of its own (a copy), for tools and uploads.
+    // One face as a texture of its own (a copy), for tools and uploads: blocks with all their
+    // levels, plain texels the top level only.
     std::unique_ptr<Texture> faceTexture(int face) const;
 
     // Uploads every face and level to the texture bound to GL_TEXTURE_CUBE_MAP: blocks where the

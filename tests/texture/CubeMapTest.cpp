@@ -359,7 +359,7 @@ TEST_F(CubeMap, FilesWithoutSixFacesGiveZeroAndDeleteTheirName)
         {"dx10-short.dds", dds::file(dx10Cube, Bytes(40, 0)), "the DDS header gives 6 slices of 8 bytes and the file holds 40"},
         {"flat.ktx2", ktx::ktx2File(oneFace, {Bytes(16, 0)}), "the KTX 2 file holds 1 face and a cube map needs 6"},
         {"flat.png", Bytes(16, 0), "no cube-map reader for the extension \"png\""},
-        {"missing.ktx", {}, "the file cannot be read"},
+        {"missing.ktx", {}, "cannot open the file"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.fileName);
@@ -436,4 +436,48 @@ TEST_F(CubeMap, KtxTexturesUploadAsTheirDdsCounterparts)
         EXPECT_EQ(readBack[1], readBack[0]);
     }
     EXPECT_TRUE(drainGlErrors().empty());
+}
+
+// Old-header rows are padded to 4 bytes unless a pitch is stated, in every face and level.
+TEST(CubeTexture, DdsFacesOfOddRowsAreFoundWhereTheirPaddingPutsThem)
+{
+    ScratchDirectory scratch {false};
+    for (bool pitchGiven : {false, true}) {
+        SCOPED_TRACE(pitchGiven ? "pitch given" : "rows padded");
+        const std::size_t stride = pitchGiven ? 9 : 12;
+        Bytes data;
+        Bytes expected[faces][2];
+        for (int face = 0; face < faces; ++face) {
+            for (int level = 0; level < 2; ++level) {
+                const int side = 3 >> level;
+                for (int y = 0; y < side; ++y) {
+                    const std::size_t rowStart = data.size();
+                    for (int x = 0; x < side; ++x) {
+                        const Bytes texel = plainTexel(face, level, x, y);
+                        data.insert(data.end(), {texel[2], texel[1], texel[0]});
+                        expected[face][level].insert(expected[face][level].end(), texel.begin(), texel.begin() + 3);
+                    }
+                    data.resize(rowStart + (level == 0 ? stride : pitchGiven ? 3 : 4), 0xEE);
+                }
+            }
+        }
+        dds::Fields fields = dds::uncompressed(3, 3, dds::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+        fields.caps2 = caps2AllFaces;
+        fields.mipmapCount = 2;
+        if (pitchGiven) {
+            fields.flags |= dds::flagPitch;
+            fields.pitchOrLinearSize = 9;
+        }
+        ASSERT_TRUE(writeFile("odd.dds", dds::file(fields, data)));
+        const std::unique_ptr<CubeTexture> cube(loadCubeTexture("odd.dds"));
+        ASSERT_NE(cube, nullptr) << lastLoadFailure();
+        ASSERT_EQ(cube->components, 3);
+        for (int face = 0; face < faces; ++face) {
+            for (int level = 0; level < 2; ++level) {
+                const unsigned char* texels = cube->faceLevel(face, level);
+                EXPECT_EQ(Bytes(texels, texels + cube->levelBytes(level)), expected[face][level])
+                    << "face " << face << " level " << level;
+            }
+        }
+    }
 }

@@ -38,16 +38,17 @@ void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t val
     }
 }
 
-// One level of one face as a DDS file of its own, headed as the cube's file is, so that the
-// DDS loader decodes it with whatever layout the header gives.
+// One level of one face as a DDS file of its own, headed as the cube's file is with the
+// level's size and row stride, so that the DDS loader decodes it with whatever layout the
+// header gives.
 std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataStart, const unsigned char* texels,
-    std::size_t size, int side, std::uint32_t rowBytes)
+    std::size_t size, int side, std::uint32_t stride)
 {
     std::vector<unsigned char> bytes(file.data, file.data + dataStart);
-    putU32(bytes, flagsAt, readU32(&bytes[flagsAt]) & ~headerFlagPitch);
+    putU32(bytes, flagsAt, readU32(&bytes[flagsAt]) | headerFlagPitch);
     putU32(bytes, heightAt, static_cast<std::uint32_t>(side));
     putU32(bytes, widthAt, static_cast<std::uint32_t>(side));
-    putU32(bytes, pitchAt, rowBytes);
+    putU32(bytes, pitchAt, stride);
     putU32(bytes, mipmapCountAt, 1);
     putU32(bytes, caps2At, 0);
     if (dataStart > headerEnd) {
@@ -61,6 +62,15 @@ std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataSt
 struct Faces {
     std::int64_t dataStart = headerEnd;
     int bytesPerPixel = 0; // of plain texels; 0 for blocks or a layout without a bit count
+    // The old header's rows are padded to 4 bytes unless it states a pitch, as the DDS loader
+    // reads them; DX10 rows are tight.
+    bool paddedRows = false;
+
+    std::int64_t stride(int side) const
+    {
+        const std::int64_t row = static_cast<std::int64_t>(side) * bytesPerPixel;
+        return paddedRows ? (row + 3) / 4 * 4 : row;
+    }
 };
 
 // Where the faces start and how large a plain texel is; false, with the reason set, for a
@@ -90,6 +100,7 @@ bool findFaces(FieldReader& reader, const Header& header, Faces& faces)
         return false;
     }
     faces.bytesPerPixel = (header.pixelFlags & pixelFlagFourCc) != 0 ? 0 : static_cast<int>(header.bitCount / 8);
+    faces.paddedRows = (header.flags & headerFlagPitch) == 0;
     return true;
 }
 
@@ -131,7 +142,7 @@ CubeTexture* loadCube(FileData& file)
     for (int level = 0; level < levels; ++level) {
         const std::int64_t levelSide = cube->levelSize(level);
         faceBytes += format != 0 ? static_cast<std::int64_t>(cube->levelBytes(level))
-                                 : levelSide * levelSide * faces.bytesPerPixel;
+                                 : faces.stride(static_cast<int>(levelSide)) * levelSide;
     }
     const std::int64_t held = file.length - faces.dataStart;
     if (held < 6 * faceBytes) {
@@ -147,9 +158,10 @@ CubeTexture* loadCube(FileData& file)
                 stored += cube->levelBytes(level);
                 continue;
             }
-            const std::size_t size = static_cast<std::size_t>(levelSide) * levelSide * faces.bytesPerPixel;
+            const std::int64_t stride = faces.stride(levelSide);
+            const auto size = static_cast<std::size_t>(stride * levelSide);
             const std::unique_ptr<Texture> texels = loadFaceLevel(file, faces.dataStart, stored, size, levelSide,
-                static_cast<std::uint32_t>(levelSide * faces.bytesPerPixel));
+                static_cast<std::uint32_t>(stride));
             if (!texels || texels->components != cube->components) {
                 return refuseLoad("face %d level %d of the DDS cube map cannot be decoded", face, level);
             }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 namespace glintvale {
 
