@@ -162,8 +162,7 @@ def ktx_seeds():
                                                   gl_internal_format=0x8051),
         "ktx/dxt5-array.ktx": ktx.ktx1_file(4, 4, [rng.randbytes(48)], gl_type=0, gl_format=0,
                                             gl_internal_format=ktx.GL_COMPRESSED_RGBA_S3TC_DXT5, array_elements=3),
-        "ktx/orientation.ktx": ktx.ktx1_file(2, 2, [rng.randbytes(16)])[:60]
-        + bytes([24, 0, 0, 0, 20, 0, 0, 0]) + b"KTXorientation\0S=r,T=u\0" + rng.randbytes(16),
+        "ktx/orientation.ktx": ktx.ktx1_file(2, 2, [rng.randbytes(16)], key_values=[("KTXorientation", "S=r,T=u")]),
         "ktx/bc7-chain.ktx2": ktx.ktx2_file(ktx.VK_BC7_UNORM, 8, 8, bc7_chain),
         "ktx/bc7-chain-zstd.ktx2": ktx.ktx2_file(ktx.VK_BC7_UNORM, 8, 8, bc7_chain, scheme=ktx.SCHEME_ZSTD),
         "ktx/rgba8-zlib.ktx2": ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 5, 3, [rgba], scheme=ktx.SCHEME_ZLIB),

@@ -387,6 +387,8 @@ TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
     depthOne.depth = 1;
     ktx::Ktx1Fields noLevels = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     noLevels.levels = 0;
+    ktx::Ktx1Fields blocksWithAFormat = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4, 4);
+    blocksWithAFormat.glFormat = GL_RGBA;
     ktx::Ktx1Fields cubeWholeLevelSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     cubeWholeLevelSize.faces = 6;
     cubeWholeLevelSize.imageSizes = {96};
@@ -400,6 +402,7 @@ TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
         {"pixelDepth 1", ktx::ktx1File(depthOne, {pixels})},
         {"numberOfMipmapLevels 0", ktx::ktx1File(noLevels, {pixels})},
         {"cube map imageSize of all six faces", ktx::ktx1File(cubeWholeLevelSize, {joined({pixels, counting(80)})})},
+        {"blocks with a glFormat", ktx::ktx1File(blocksWithAFormat, {pixels})},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -2,6 +2,8 @@
 orientation key says its rows run, the first face of a cube map and the first layer of an
 array, and blocks exactly as the DDS path shows the same blocks; `info` names the container,
 format, supercompression, levels, faces and layers."""
+import glob
+import os
 import random
 
 from PIL import Image
@@ -79,6 +81,12 @@ def main():
             result = reference.run_tool("info", path)
             failures.check(result.returncode == 0 and result.stdout == f"{path}: {expected}\n",
                            f"info on {name}: {result.stdout!r}")
+        seeds = sorted(glob.glob(os.path.join(reference.SOURCE, "fuzz", "corpus", "ktx", "*.ktx*")))
+        failures.check(len(seeds) > 0, f"no KTX seeds under {reference.SOURCE}/fuzz/corpus/ktx")
+        for path in seeds:
+            result = reference.run_tool("info", path)
+            reference.check_no_sanitizer_report(result.stderr, path)
+            failures.check(result.returncode == 0, f"seed {os.path.basename(path)}: {result.stdout!r}")
     failures.finish("KTX reference")
 
 

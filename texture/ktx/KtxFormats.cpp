@@ -336,7 +336,8 @@ PixelFormat fromVkFormat(std::uint32_t vkFormat)
 
 PixelFormat fromGlFormat(std::uint32_t glType, std::uint32_t glFormat, std::uint32_t glInternalFormat)
 {
-    if (glType == 0 && glFormat == 0) {
+    // Block data has no type; writers are known to leave a format beside it, which says nothing.
+    if (glType == 0) {
         return glCompressedFormat(glInternalFormat);
     }
     const std::string typeAndFormat = hexName("glFormat", glFormat) + " " + hexName("glType", glType);
@@ -350,7 +351,7 @@ PixelFormat fromGlFormat(std::uint32_t glType, std::uint32_t glFormat, std::uint
             return format;
         }
     }
-    if (glType == 0 || glFormat == 0) {
+    if (glFormat == 0) {
         return refused(typeAndFormat, "the KTX 1 " + typeAndFormat + " mixes compressed and plain data");
     }
     return refused(typeAndFormat, "the KTX 1 " + typeAndFormat + " is not supported");
