@@ -1,10 +1,8 @@
 #include "CubeTexture.h"
 
-#include "CompressedFormats.h"
+#include "CompressedTexture.h"
 #include "common/ImageSize.h"
 #include "LoadFailure.h"
-
-#include <GL/glu.h>
 
 #include <cstdlib>
 #include <cstring>

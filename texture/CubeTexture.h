@@ -4,7 +4,6 @@
 // texels of 1 (alpha), 3 or 4 components, row 0 first as the file stores it.
 #pragma once
 
-#include "CompressedTexture.h"
 #include "Texture.h"
 
 #include <GL/glew.h>
