@@ -4,8 +4,7 @@ empty scans, arithmetic-coded scans that decode every block from no data, restar
 without data, run-length markers past the last row, compressed text and colour profiles that
 inflate to 100 MB, KTX levels and level indexes that claim gigabytes or point past the end,
 Zstandard and zlib levels that end early or inflate past their stated size), with what our
-library must make of each, and complete large images
-that must still load. Run as a script to write them into a folder:
+library must make of each, and complete large images that must still load. Run as a script to write them into a folder:
 
     python3 tests/texture/hostile_images.py /tmp/hostile
 """
