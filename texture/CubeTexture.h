@@ -1,7 +1,7 @@
 // The six faces of a cube map, each with its mipmap levels, in one allocation: face after
 // face in the order +X, -X, +Y, -Y, +Z, -Z, each face's levels largest first. Faces hold
 // either blocks of an OpenGL compressed format (as the file stores them) or plain 8-bit
-// texels of 1 (alpha), 3 or 4 components, row 0 first as the file stores it.
+// texels of 1 (alpha), 3 or 4 components, the face's top row first, as OpenGL takes it.
 #pragma once
 
 #include "Texture.h"
@@ -44,7 +44,8 @@ public:
     int components = 0;
     int format = 0; // the compressed format; 0 for plain texels
     unsigned char* pixels = nullptr;
-    // Row 0 holds the top of each face, as both containers store faces.
+    // Row 0 holds the top of each face: false only for blocks of a file whose orientation key
+    // says its rows run bottom first, which are kept as stored.
     bool rowZeroIsTop = true;
     std::string fileLayout;
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -330,6 +331,25 @@ TEST_F(CubeMap, TheFirstStoredRowIsTheTopOfASideFace)
     }
     glDisable(GL_TEXTURE_CUBE_MAP);
     EXPECT_TRUE(drainGlErrors().empty());
+}
+
+TEST_F(CubeMap, PlainFacesStoredBottomFirstGoUpTopFirst)
+{
+    ktx::Ktx1Fields fields;
+    fields.width = fields.height = 4;
+    fields.faces = faces;
+    fields.keyValues = {{"KTXorientation", "S=r,T=u"}};
+    ASSERT_NE(create("up.ktx", ktx::ktx1File(fields, levelMajor(4, 1, [](int f, int l, int s) {
+        return plainLevel(f, l, s, rgba);
+    }))), 0u) << lastLoadFailure();
+    for (int face = 0; face < faces; ++face) {
+        const Bytes stored = plainLevel(face, 0, 4, rgba);
+        Bytes topFirst(stored.size());
+        for (int row = 0; row < 4; ++row) {
+            std::copy_n(stored.begin() + row * 16, 16, topFirst.begin() + (3 - row) * 16);
+        }
+        EXPECT_EQ(readFace(face, 0), topFirst) << "face " << face;
+    }
 }
 
 TEST_F(CubeMap, FilesWithoutSixFacesGiveZeroAndDeleteTheirName)

@@ -22,15 +22,18 @@ int blockComponents(int blockFormat)
     return known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
 }
 
-// Plain rows of one face's level (padded to the image's row alignment) to tight 8-bit texels.
-void decodeFace(const Image& image, int level, const unsigned char* face, unsigned char* out)
+// Plain rows of one face's level (padded to the image's row alignment) to tight 8-bit texels,
+// in stored order or, with `topFirst`, the picture's top row first.
+void decodeFace(const Image& image, int level, const unsigned char* face, unsigned char* out, bool topFirst = false)
 {
     const dds::PlainLayout& layout = *image.format.layout;
     const int width = image.levelWidth(level);
     const int height = image.levelHeight(level);
     const std::size_t stride = faceBytes(image.format, width, height, image.rowAlignment) / height;
+    const bool reversed = topFirst && !image.rowZeroIsTop;
     for (int row = 0; row < height; ++row) {
-        layout.decodeRow(face + row * stride, out + static_cast<std::size_t>(row) * width * layout.components, width);
+        const int outRow = reversed ? height - 1 - row : row;
+        layout.decodeRow(face + row * stride, out + static_cast<std::size_t>(outRow) * width * layout.components, width);
     }
 }
 
@@ -83,11 +86,13 @@ CubeTexture* cubeTexture(const Image& image)
             if (format != 0) {
                 std::memcpy(cube->faceLevel(face, level), stored, image.faceBytes(level));
             } else {
-                decodeFace(image, level, stored, cube->faceLevel(face, level));
+                decodeFace(image, level, stored, cube->faceLevel(face, level), true);
             }
         }
     }
-    cube->rowZeroIsTop = image.rowZeroIsTop;
+    // OpenGL takes a cube face's top row first: plain faces stored bottom first are turned
+    // over here; blocks stay as stored and say so.
+    cube->rowZeroIsTop = format == 0 || image.rowZeroIsTop;
     cube->fileLayout = image.description();
     return cube.release();
 }
