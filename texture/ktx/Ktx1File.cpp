@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace glintvale {
 
@@ -65,20 +64,6 @@ bool readHeader(FieldReader& reader, Image& image, Header& header)
     return reader.ok();
 }
 
-// A copy of `count` bytes with every element of `size` bytes reversed.
-std::unique_ptr<unsigned char[]> swappedCopy(const unsigned char* data, std::size_t count, int size)
-{
-    std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[count]);
-    if (!copy) {
-        refuseLoad("out of memory for %zu bytes of KTX 1 pixels", count);
-        return nullptr;
-    }
-    for (std::size_t at = 0; at + size <= count; at += size) {
-        std::reverse_copy(data + at, data + at + size, copy.get() + at);
-    }
-    return copy;
-}
-
 } // namespace
 
 bool readKtx1(const FileData& file, int faces, Image& image)
@@ -134,15 +119,7 @@ bool readKtx1(const FileData& file, int faces, Image& image)
                 static_cast<unsigned long long>(cubeFaceSize ? faceSize : levelSize));
             return false;
         }
-        const unsigned char* data = file.data + reader.offset();
-        if (image.bigEndian && image.format.elementBytes > 1) {
-            image.owned.push_back(swappedCopy(data, faces * faceSize, image.format.elementBytes));
-            if (!image.owned.back()) {
-                return false;
-            }
-            data = image.owned.back().get();
-        }
-        image.levelData.push_back(data);
+        image.stored.push_back({file.data + reader.offset(), static_cast<std::size_t>(levelSize), levelSize});
         // Faces and levels are padded to 4 bytes; block and padded-row sizes already are.
         at = reader.offset() + static_cast<std::int64_t>(levelSize);
     }

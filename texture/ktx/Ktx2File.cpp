@@ -1,12 +1,10 @@
 #include "ktx/KtxFiles.h"
 
 #include "common/FieldReader.h"
-#include "ktx/Supercompression.h"
 #include "LoadFailure.h"
 
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace glintvale {
 
@@ -91,8 +89,14 @@ bool checkScheme(const Header& header, Image& image)
     switch (header.scheme) {
     case none: return true;
     case basisLz: refuseLoad("Basis Universal BasisLZ supercompression is not supported"); return false;
-    case zstandard: image.supercompression = "zstd"; return true;
-    case zlib: image.supercompression = "zlib"; return true;
+    case zstandard:
+        image.supercompression = "zstd";
+        image.scheme = Scheme::zstd;
+        return true;
+    case zlib:
+        image.supercompression = "zlib";
+        image.scheme = Scheme::zlib;
+        return true;
     default: refuseLoad("the KTX 2 supercompressionScheme %u is not supported", header.scheme); return false;
     }
 }
@@ -103,9 +107,8 @@ struct LevelEntry {
     std::uint64_t uncompressedLength;
 };
 
-// The first `faces` faces of a level, where the file holds them or inflated.
-bool readLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, int faces,
-    Image& image)
+// Where a level lies and how large it is, checked against the file and its images.
+bool locateLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, Image& image)
 {
     const std::uint64_t fileLength = static_cast<std::uint64_t>(file.length);
     if (entry.offset > fileLength || entry.length > fileLength - entry.offset) {
@@ -122,35 +125,19 @@ bool readLevel(const FileData& file, const Header& header, int level, const Leve
         return false;
     }
     const std::uint64_t needed = images * faceSize;
-    const unsigned char* data = file.data + entry.offset;
-    if (header.scheme == none) {
-        if (entry.length < needed) {
-            refuseLoad("KTX 2 level %d holds %llu bytes and its %dx%d images need %llu", level,
-                static_cast<unsigned long long>(entry.length), image.levelWidth(level), image.levelHeight(level),
-                static_cast<unsigned long long>(needed));
-            return false;
-        }
-        image.levelData.push_back(data);
-        return true;
+    if (header.scheme == none && entry.length < needed) {
+        refuseLoad("KTX 2 level %d holds %llu bytes and its %dx%d images need %llu", level,
+            static_cast<unsigned long long>(entry.length), image.levelWidth(level), image.levelHeight(level),
+            static_cast<unsigned long long>(needed));
+        return false;
     }
-    if (entry.uncompressedLength != needed) {
+    if (header.scheme != none && entry.uncompressedLength != needed) {
         refuseLoad("the KTX 2 level index states %llu bytes for level %d and its %dx%d images need %llu",
             static_cast<unsigned long long>(entry.uncompressedLength), level, image.levelWidth(level),
             image.levelHeight(level), static_cast<unsigned long long>(needed));
         return false;
     }
-    const std::size_t wanted = static_cast<std::size_t>(faces * faceSize);
-    std::unique_ptr<unsigned char[]> inflated(new (std::nothrow) unsigned char[wanted]);
-    if (!inflated) {
-        refuseLoad("out of memory for %zu bytes of KTX 2 level %d", wanted, level);
-        return false;
-    }
-    const Scheme scheme = header.scheme == zstandard ? Scheme::zstd : Scheme::zlib;
-    if (!inflateLevel(scheme, level, data, static_cast<std::size_t>(entry.length), inflated.get(), wanted, needed)) {
-        return false;
-    }
-    image.levelData.push_back(inflated.get());
-    image.owned.push_back(std::move(inflated));
+    image.stored.push_back({file.data + entry.offset, static_cast<std::size_t>(entry.length), needed});
     return true;
 }
 
@@ -194,7 +181,7 @@ bool readKtx2(const FileData& file, int faces, Image& image)
         return false;
     }
     for (int level = 0; level < image.levels; ++level) {
-        if (!readLevel(file, header, level, entries[level], faces, image)) {
+        if (!locateLevel(file, header, level, entries[level], image)) {
             return false;
         }
     }

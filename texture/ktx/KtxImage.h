@@ -1,9 +1,10 @@
 // A KTX file's picture as the loaders use it: its format and size, how the file holds it, and
-// for every stored level the bytes of the first array layer's faces, decompressed where the
-// file supercompresses them. Both containers' readers fill one.
+// where every stored level lies. Both containers' readers fill one; the first array layer's
+// faces of a level are then copied, byte-swapped or inflated straight to where they are used.
 #pragma once
 
 #include "ktx/KtxFormats.h"
+#include "ktx/Supercompression.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,13 @@ namespace ktx {
 constexpr unsigned char ktx1Identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
 constexpr unsigned char ktx2Identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '2', '0', 0xBB, '\r', '\n', 0x1A, '\n'};
 
+// A level as the file holds it: its first array layer's faces come first.
+struct StoredLevel {
+    const unsigned char* data;
+    std::size_t length; // bytes in the file
+    std::uint64_t stated; // bytes of the whole level once inflated
+};
+
 struct Image {
     const char* container = ""; // "KTX 1", "KTX 2"
     PixelFormat format;
@@ -28,18 +36,24 @@ struct Image {
     int faces = 1;
     std::uint32_t layers = 0; // 0: not an array
     const char* supercompression = nullptr; // "zstd", "zlib"
+    Scheme scheme = Scheme::zstd; // when supercompression is set
     bool bigEndian = false;
     int rowAlignment = 1; // KTX 1 pads plain rows to 4 bytes
     bool rowZeroIsTop = true;
 
-    // Per level, the first layer's faces one after another, each faceBytes(level) long.
-    std::vector<const unsigned char*> levelData;
-    // Bytes of levelData that are not the file's own: inflated or byte-swapped.
-    std::vector<std::unique_ptr<unsigned char[]>> owned;
+    std::vector<StoredLevel> stored;
 
     int levelWidth(int level) const { return width >> level > 0 ? width >> level : 1; }
     int levelHeight(int level) const { return height >> level > 0 ? height >> level : 1; }
     std::size_t faceBytes(int level) const;
+
+    // The first `count` faces of a level, faceBytes(level) each, into out. False, with the
+    // reason set, when supercompressed data does not inflate to the level's size.
+    bool readFaces(int level, int count, unsigned char* out) const;
+
+    // The same where the file holds them as they are used, else read into scratch; null, with
+    // the reason set, when that fails.
+    const unsigned char* facesOf(int level, int count, std::unique_ptr<unsigned char[]>& scratch) const;
 
     // "KTX 2 BC7_UNORM_BLOCK, zstd, 10 levels, cube map", for tools.
     std::string description() const;

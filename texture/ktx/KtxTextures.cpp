@@ -42,12 +42,15 @@ void decodeFace(const Image& image, int level, const unsigned char* face, unsign
 Texture* firstFaceTexture(const Image& image)
 {
     if (image.format.blockFormat == 0) {
+        std::unique_ptr<unsigned char[]> scratch;
+        const unsigned char* stored = image.facesOf(0, 1, scratch);
         std::unique_ptr<Texture> texture =
-            makeTexture(image.width, image.height, image.format.layout->components, PixelFill::none);
+            stored != nullptr ? makeTexture(image.width, image.height, image.format.layout->components, PixelFill::none)
+                              : nullptr;
         if (!texture) {
             return nullptr;
         }
-        decodeFace(image, 0, image.levelData[0], texture->pixels);
+        decodeFace(image, 0, stored, texture->pixels);
         texture->rowZeroIsTop = image.rowZeroIsTop;
         texture->fileLayout = image.description();
         return texture.release();
@@ -62,9 +65,12 @@ Texture* firstFaceTexture(const Image& image)
     if (!texture || texture->pixels == nullptr) {
         return refuseLoad("out of memory for %zu bytes of compressed blocks", dataSize);
     }
+    // Each level's blocks go straight to their place in the texture, inflated there if need be.
     unsigned char* out = texture->pixels;
     for (int level = 0; level < image.levels; ++level) {
-        std::memcpy(out, image.levelData[level], image.faceBytes(level));
+        if (!image.readFaces(level, 1, out)) {
+            return nullptr;
+        }
         out += image.faceBytes(level);
     }
     texture->rowZeroIsTop = image.rowZeroIsTop;
@@ -80,9 +86,15 @@ CubeTexture* cubeTexture(const Image& image)
     if (!cube || cube->pixels == nullptr) {
         return refuseLoad("out of memory for a %dx%d cube map", image.width, image.height);
     }
-    for (int face = 0; face < CubeTexture::faceCount; ++face) {
-        for (int level = 0; level < image.levels; ++level) {
-            const unsigned char* stored = image.levelData[level] + face * image.faceBytes(level);
+    // The file keeps a level's six faces together; the cube keeps each face's levels together.
+    for (int level = 0; level < image.levels; ++level) {
+        std::unique_ptr<unsigned char[]> scratch;
+        const unsigned char* faces = image.facesOf(level, CubeTexture::faceCount, scratch);
+        if (faces == nullptr) {
+            return nullptr;
+        }
+        for (int face = 0; face < CubeTexture::faceCount; ++face) {
+            const unsigned char* stored = faces + face * image.faceBytes(level);
             if (format != 0) {
                 std::memcpy(cube->faceLevel(face, level), stored, image.faceBytes(level));
             } else {
