@@ -10,8 +10,9 @@ namespace glintvale {
 
 namespace ktx {
 
-// Reads the file into image, keeping `faces` faces (1, or 6 for a cube map) of the first array
-// layer at every level. False, with the reason set, for a file the library does not read.
+// Reads the header into image and finds every level, checked against the file; `faces` is 6
+// when the caller needs a cube map. False, with the reason set, for a file the library does
+// not read.
 bool readKtx1(const FileData& file, int faces, Image& image);
 bool readKtx2(const FileData& file, int faces, Image& image);
 
