@@ -15,7 +15,7 @@ from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "texture"))
-from image_files import bmp, dds, png, tga  # noqa: E402
+from image_files import bmp, dds, ktx, png, tga  # noqa: E402
 
 
 def bmp_seeds():
@@ -171,6 +171,25 @@ def block_seeds():
     return seeds
 
 
+def ktx_seeds():
+    rng = random.Random(24)
+    bc7_chain = [rng.randbytes(16 * max(1, (8 >> level) // 4) ** 2) for level in range(4)]
+    bc1_faces = [rng.randbytes(6 * 8 * max(1, (8 >> level) // 4) ** 2) for level in range(4)]
+    rgba = rng.randbytes(5 * 3 * 4)
+    return {
+        "ktx/rgba8.ktx": ktx.ktx1_file(5, 3, [rgba]),
+        "ktx/rgb8-padded-rows.ktx": ktx.ktx1_file(3, 2, [rng.randbytes(12) * 2], gl_format=0x1907,
+                                                  gl_internal_format=0x8051),
+        "ktx/dxt5-array.ktx": ktx.ktx1_file(4, 4, [rng.randbytes(48)], gl_type=0, gl_format=0,
+                                            gl_internal_format=ktx.GL_COMPRESSED_RGBA_S3TC_DXT5, array_elements=3),
+        "ktx/orientation.ktx": ktx.ktx1_file(2, 2, [rng.randbytes(16)], key_values=[("KTXorientation", "S=r,T=u")]),
+        "ktx/bc7-chain.ktx2": ktx.ktx2_file(ktx.VK_BC7_UNORM, 8, 8, bc7_chain),
+        "ktx/bc7-chain-zstd.ktx2": ktx.ktx2_file(ktx.VK_BC7_UNORM, 8, 8, bc7_chain, scheme=ktx.SCHEME_ZSTD),
+        "ktx/rgba8-zlib.ktx2": ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 5, 3, [rgba], scheme=ktx.SCHEME_ZLIB),
+        "ktx/bc1-cube.ktx2": ktx.ktx2_file(ktx.VK_BC1_RGB_UNORM, 8, 8, bc1_faces, faces=6),
+    }
+
+
 def noise(mode, size, seed):
     rng = random.Random(seed)
     return Image.frombytes(mode, size, bytes(rng.randrange(256) for _ in range(size[0] * size[1] * len(mode))))
@@ -215,7 +234,7 @@ def main():
     parser.add_argument("build", nargs="?", help="build directory holding tests/texture/write-restart-jpeg")
     parser.add_argument("--corpus", default=os.path.join(HERE, "corpus"), help="folder of the per-format corpora")
     args = parser.parse_args()
-    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds(), **block_seeds()}
+    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds(), **block_seeds(), **ktx_seeds()}
     for name, data in seeds.items():
         path = os.path.join(args.corpus, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -55,6 +55,13 @@ void matchDriverChannels(const CompressedFormat& format, unsigned char* rgba, st
     }
 }
 
+// Parameters belong to the texture object: a cube map's, when the target is one of its faces.
+GLenum parameterTarget(GLenum target)
+{
+    const bool cubeFace = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+    return cubeFace ? GL_TEXTURE_CUBE_MAP : target;
+}
+
 GLint decodedInternalFormat(const CompressedFormat& format)
 {
     return format.decodedComponents == 4 ? GL_RGBA : GL_RGB;
@@ -129,7 +136,7 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
     const bool decode = known != nullptr && !sendsBlocks(*known, contextTakes);
     if (mipmaps && levels < 1) {
         // No stored chain: let OpenGL derive one from the top level.
-        glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
+        glTexParameteri(parameterTarget(target), GL_GENERATE_MIPMAP, GL_TRUE);
     }
     const int wanted = mipmaps && levels > 1 ? levels : 1;
     if (decode) {
@@ -175,8 +182,8 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
     // Only the levels sent exist: sample from level 0 up to the last of them, so the texture
     // is complete and no level the file lacks is shown.
     if (mipmaps && levels >= 1 && sent > 0) {
-        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, sent - 1);
+        glTexParameteri(parameterTarget(target), GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(parameterTarget(target), GL_TEXTURE_MAX_LEVEL, sent - 1);
     }
     return true;
 }

@@ -1,9 +1,28 @@
 #include "CreateTexture.h"
 
+#include "dds/DdsCube.h"
+#include "FileData.h"
+#include "ktx/KtxFiles.h"
+#include "ktx/KtxTextures.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+
 namespace glintvale {
+
+namespace {
+
+CubeTexture* loadKtxCube(const FileData& file, bool (*read)(const FileData&, int, ktx::Image&))
+{
+    ktx::Image image;
+    return read(file, CubeTexture::faceCount, image) ? ktx::cubeTexture(image) : nullptr;
+}
+
+} // namespace
 
 GLuint createTexture2D(const char* fileName)
 {
@@ -27,6 +46,56 @@ GLuint createTexture2D(const char* fileName)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     delete texture;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return textureName;
+}
+
+CubeTexture* loadCubeTexture(const char* fileName)
+{
+    clearLoadFailure();
+    if (fileName == nullptr) {
+        return refuseLoad("no file name");
+    }
+    const char* dot = std::strrchr(fileName, '.');
+    if (dot == nullptr || std::strchr(dot, '/') != nullptr) {
+        return refuseLoad("the file name has no extension");
+    }
+    const std::unique_ptr<FileData> file(openFileData(fileName));
+    if (!file || file->length <= 0) {
+        return refuseLoad(file ? "the file is empty" : "cannot open the file");
+    }
+    if (strcasecmp(dot, ".dds") == 0) {
+        return dds::loadCube(*file);
+    }
+    if (strcasecmp(dot, ".ktx") == 0) {
+        return loadKtxCube(*file, ktx::readKtx1);
+    }
+    if (strcasecmp(dot, ".ktx2") == 0) {
+        return loadKtxCube(*file, ktx::readKtx2);
+    }
+    return refuseLoad("no cube-map reader for the extension \"%s\"", dot + 1);
+}
+
+GLuint createTextureCube(const char* fileName)
+{
+    GLuint textureName = 0;
+    glGenTextures(1, &textureName);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, textureName);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    // Repeating would blend a face's edge with its opposite edge instead of the next face.
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+
+    const std::unique_ptr<CubeTexture> cube(loadCubeTexture(fileName));
+    if (!cube) {
+        glDeleteTextures(1, &textureName);
+        return 0;
+    }
+    cube->upload();
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return textureName;
 }
 

@@ -4,6 +4,8 @@
 #include "dds/DdsLoader.h"
 #include "FileData.h"
 #include "jpeg/JpegLoader.h"
+#include "ktx/Ktx1Loader.h"
+#include "ktx/Ktx2Loader.h"
 #include "LoadFailure.h"
 #include "png/PngLoader.h"
 #include "Texture.h"
@@ -162,12 +164,16 @@ void registerStandardLoaders()
         static DdsLoader ddsLoader;
         static JpegLoader jpgLoader;
         static JpegLoader jpegLoader;
+        static Ktx1Loader ktxLoader;
+        static Ktx2Loader ktx2Loader;
         static PngLoader pngLoader;
         static TgaLoader tgaLoader;
         registerLoader("bmp", &bmpLoader);
         registerLoader("dds", &ddsLoader);
         registerLoader("jpg", &jpgLoader);
         registerLoader("jpeg", &jpegLoader);
+        registerLoader("ktx", &ktxLoader);
+        registerLoader("ktx2", &ktx2Loader);
         registerLoader("png", &pngLoader);
         registerLoader("tga", &tgaLoader);
     });

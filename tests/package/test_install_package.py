@@ -28,18 +28,20 @@ CONSUMER_SOURCE = os.path.join(SOURCE, "tests", "package", "consumer")
 LIBRARIES = ["glintvale-texture", "glintvale-engine", "glintvale-objects"]
 TEXTURE_HEADERS = ["CompressedTexture.h", "CreateTexture.h", "Export.h", "FileData.h", "FileSource.h", "LoadFailure.h",
                    "LoaderRegistry.h", "Texture.h", "TextureLoader.h", "BmpLoader.h", "DdsLoader.h", "JpegLoader.h",
-                   "PngLoader.h", "TgaLoader.h"]
+                   "PngLoader.h", "TgaLoader.h", "CubeTexture.h", "Ktx1Loader.h", "Ktx2Loader.h"]
 HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txcSphere.h"]
 # The engine's own helpers, whose short global names would meet a user's, and the texture
 # library's readers, block decoders and pixel stores.
 PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h", "SourcePixel.h",
                    "BlockDecoders.h", "BlockLevels.h", "CompressedFormats.h", "ImageSize.h", "TextureRows.h",
-                   "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h"]
+                   "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h", "KtxImage.h",
+                   "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h"]
 # What the shared texture library may export: the public classes and functions.
 PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
                 "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
                 "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory",
-                "createTexture2D", "lastLoadFailure"}
+                "createTexture2D", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "loadCubeTexture",
+                "createTextureCube"}
 COMMON_FILES = ["bin/glintvale-texture",
                 "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",
                 "lib/cmake/Glintvale/GlintvaleTargets.cmake",
@@ -96,27 +98,32 @@ def check_layout(prefix, shared):
 
 
 def defined_names(library, dynamic):
-    """Demangled names of the symbols the library defines for others to link against."""
-    output = run("nm", "-C", "--defined-only", *(["-D"] if dynamic else []), library)
+    """(mangled, demangled) names of the symbols the library defines for others to link against."""
     names = []
-    for line in output.splitlines():
-        fields = line.split(" ", 2)
-        if len(fields) == 3 and fields[1] in "TDBRVWGSui" and fields[1] != "":
-            names.append(fields[2])
-    return names
+    for demangle in (False, True):
+        output = run("nm", "--defined-only", *(["-C"] if demangle else []), *(["-D"] if dynamic else []), library)
+        names.append([line.split(" ", 2)[2] for line in output.splitlines()
+                      if len(line.split(" ", 2)) == 3 and line.split(" ", 2)[1] in "TDBRVWGSu"])
+    return list(zip(*names))
 
 
-def namespace_of(name):
+# Mangled prefixes of the C++ runtime's own names, instantiated in the library for its types.
+RUNTIME_PREFIXES = ("_ZSt", "_ZNSt", "_ZNKSt", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx", "_ZTISt", "_ZTSSt", "_ZTVSt",
+                    "DW.ref.__", "__")
+
+
+def namespace_of(mangled, name):
     """glintvale's top-level name for a symbol of ours ("Texture" for its destructor), "" for
     the C++ runtime's instantiations and the linker's own markers, None for anything else."""
+    # A function's local statics and their guards are named after the function.
+    for local in ("_ZGVZ", "_ZZ"):
+        if mangled.startswith(local):
+            mangled = "_Z" + mangled[len(local):]
+    if mangled.startswith(RUNTIME_PREFIXES) or mangled in ("_edata", "_end", "_init", "_fini", "__bss_start"):
+        return ""
     for prefix in ("typeinfo name for ", "typeinfo for ", "vtable for ", "guard variable for "):
         if name.startswith(prefix):
             name = name[len(prefix):]
-    if name.startswith(("std::", "__gnu_cxx::", "__", "DW.ref.__")) or name in ("_edata", "_end", "_init", "_fini"):
-        return ""
-    # Templates of std:: instantiated for our types start with their return type.
-    if " std::" in name.split("(")[0] and not name.startswith("glintvale::"):
-        return ""
     if not name.startswith("glintvale::"):
         return None
     return name[len("glintvale::"):].split("::")[0].split("(")[0].split("[")[0]
@@ -132,11 +139,11 @@ def check_surface(prefix, shared, env):
         run(COMPILER, "-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", *flags, source)
     library = os.path.join(prefix, "lib", "libglintvale-texture." + ("so" if shared else "a"))
     names = defined_names(library, dynamic=shared)
-    outside = sorted({name for name in names if namespace_of(name) is None})
+    outside = sorted({name for mangled, name in names if namespace_of(mangled, name) is None})
     if outside:
         fail(f"{library} defines names outside glintvale: {outside[:20]}")
     if shared:
-        internal = sorted({namespace_of(name) for name in names} - PUBLIC_NAMES - {""})
+        internal = sorted({namespace_of(mangled, name) for mangled, name in names} - PUBLIC_NAMES - {""})
         if internal:
             fail(f"{library} exports internal names: {internal}")
 

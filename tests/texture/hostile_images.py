@@ -2,8 +2,9 @@
 over a few bytes, progressive JPEGs whose coefficient buffer dwarfs the file, thousands of
 empty scans, arithmetic-coded scans that decode every block from no data, restart intervals
 without data, run-length markers past the last row, compressed text and colour profiles that
-inflate to 100 MB), with what our library must make of each, and complete large images
-that must still load. Run as a script to write them into a folder:
+inflate to 100 MB, KTX levels and level indexes that claim gigabytes or point past the end,
+Zstandard and zlib levels that end early or inflate past their stated size), with what our
+library must make of each, and complete large images that must still load. Run as a script to write them into a folder:
 
     python3 tests/texture/hostile_images.py /tmp/hostile
 """
@@ -17,7 +18,7 @@ import zlib
 from PIL import Image, ImageFile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from image_files import bmp, dds, png, tga  # noqa: E402
+from image_files import bmp, dds, ktx, png, tga  # noqa: E402
 
 LARGEST = 16384
 
@@ -163,6 +164,21 @@ def dds_claiming(width, height, data, **header):
     return dds.header(width, height, **header) + data
 
 
+def zstd_level_claiming(size):
+    """A KTX 2 R8G8B8A8 file whose one zstd level states `size` bytes (a square picture of
+    that many) over a few bytes: the frame of no data at all."""
+    side = int((size // 4) ** 0.5)
+    data = ktx.zstd(b"")
+    return ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, side, side, [data], scheme=ktx.SCHEME_ZSTD,
+                         entries=[(0, len(data), side * side * 4)])
+
+
+def bomb_past_stated(compress, scheme):
+    """A 2x2 KTX 2 level stating 16 bytes whose data inflates to 100 MB."""
+    data = compress(bytes(100 << 20))
+    return ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 2, 2, [data], scheme=scheme, entries=[(0, len(data), 16)])
+
+
 def hostile_files():
     """Name -> (bytes, expected outcome)."""
     big = LARGEST
@@ -217,6 +233,26 @@ def hostile_files():
             dds_claiming(big, big, dds.DX10_HEADER.pack(dxgi_format=28, resource_dimension=0, array_size=0) + bytes(64),
                          pixel_flags=dds.DDPF_FOURCC, fourcc=b"DX10", depth=4, caps2=dds.DDSCAPS2_VOLUME),
             refused("volume texture")),
+        "ktx1-full-chain-no-data.ktx": (ktx.ktx1_file(big, big, [], gl_type=0, gl_format=0,
+                                                      gl_internal_format=ktx.GL_COMPRESSED_RGBA_S3TC_DXT5, levels=15),
+                                        refused("ends before level 0 of 15")),
+        "ktx1-level-claims-4GB.ktx": (ktx.ktx1_file(big, big, [bytes(64)], image_sizes=[0xFFFFFFFF]),
+                                      refused("needs 1 images of 1073741824 bytes and the file holds 64")),
+        "ktx1-huge-array.ktx": (ktx.ktx1_file(4, 4, [bytes(64)], array_elements=0xFFFFFFFF),
+                                refused("needs 4294967295 images")),
+        "ktx2-index-past-the-end.ktx2": (ktx.ktx2_file(ktx.VK_BC7_UNORM, big, big, [bytes(64)],
+                                                       entries=[(1 << 62, 1 << 40, 1 << 40)]),
+                                         refused("level index gives level 0")),
+        "ktx2-full-chain-claims-16384.ktx2": (ktx.ktx2_file(ktx.VK_BC7_UNORM, big, big, [bytes(16)] * 15),
+                                              refused("level 0 holds 16 bytes")),
+        "ktx2-huge-cube-array.ktx2": (ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 4, 4, [bytes(64)], faces=6,
+                                                    layers=0xFFFFFFFF), refused("images need")),
+        "ktx2-zstd-few-bytes-claim-1GB.ktx2": (zstd_level_claiming(1 << 30),
+                                               refused("Zstandard data of KTX 2 level 0 ends after 0 of")),
+        "ktx2-zstd-inflates-past-stated.ktx2": (bomb_past_stated(ktx.zstd, ktx.SCHEME_ZSTD),
+                                                refused("inflates past its stated 16 bytes")),
+        "ktx2-zlib-inflates-past-stated.ktx2": (bomb_past_stated(ktx.zlib_data, ktx.SCHEME_ZLIB),
+                                                refused("inflates past its stated 16 bytes")),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("libpng")),
@@ -267,19 +303,28 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "dx10-unknown-format.dds", "dx10-volume.dds", "dx10-1d.dds", "dx10-full-chain-no-blocks.dds",
            "dx10-chain-longer-than-data.dds", "dxt1-volume-depth-4G-claims-16384.dds", "d3d-float32-claims-16384.dds",
            "dx10-unset-dimension-volume.dds", "tga-rle-claims-16384.tga",
-           "png-tiny-idat-claims-16384.png", "png-ztxt-100MB.png", "png-iccp-100MB.png"]
+           "png-tiny-idat-claims-16384.png", "png-ztxt-100MB.png", "png-iccp-100MB.png",
+           "ktx1-full-chain-no-data.ktx", "ktx1-level-claims-4GB.ktx", "ktx1-huge-array.ktx",
+           "ktx2-index-past-the-end.ktx2", "ktx2-full-chain-claims-16384.ktx2", "ktx2-huge-cube-array.ktx2",
+           "ktx2-zstd-few-bytes-claim-1GB.ktx2",
+           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",
             "complete-2048-flat-arithmetic-progressive.jpg"]
-UNBOUNDED = ["arithmetic-claims-16384.jpg"]
+UNBOUNDED = ["arithmetic-claims-16384.jpg", "ktx2-zstd-complete-16384-bc7.ktx2"]
 
 
 def unbounded_files():
     """Name -> (bytes, expected outcome): files no bound can touch, measured by the benchmark
     only. Scan data that ends long before the picture, at the file's own end-of-image marker:
     arithmetic decoding reads zeros past the data, as it must, so libjpeg (and djpeg, without
-    a warning) takes it for a complete 16384x16384 picture, and so do we."""
+    a warning) takes it for a complete 16384x16384 picture, and so do we. A Zstandard level
+    of 256 MB of zero blocks in 8 kB: a complete picture the size of the largest, which must load."""
+    top_level = bytes(LARGEST * LARGEST)
     return {
+        "ktx2-zstd-complete-16384-bc7.ktx2": (ktx.ktx2_file(ktx.VK_BC7_UNORM, LARGEST, LARGEST, [ktx.zstd(top_level, 1)],
+                                                            scheme=ktx.SCHEME_ZSTD, entries=[(0, None, len(top_level))]),
+                                              loads(LARGEST, LARGEST)),
         "arithmetic-claims-16384.jpg": (arithmetic(claiming(jpeg_bytes(small_picture()), LARGEST, LARGEST)),
                                         loads(LARGEST, LARGEST)),
     }

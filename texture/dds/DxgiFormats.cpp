@@ -153,6 +153,12 @@ const DxgiFormat* findDxgiFormat(std::uint32_t number)
     return nullptr;
 }
 
+const PlainLayout* plainLayout(std::uint32_t number)
+{
+    const DxgiFormat* format = findDxgiFormat(number);
+    return format != nullptr ? format->layout : nullptr;
+}
+
 } // namespace dds
 
 } // namespace glintvale

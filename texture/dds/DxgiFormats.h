@@ -22,6 +22,9 @@ struct DxgiFormat {
 // The row for a number; null for a number DXGI does not name.
 const DxgiFormat* findDxgiFormat(std::uint32_t number);
 
+// The pixels of a number; null for blocks, for formats not read and for unnamed numbers.
+const PlainLayout* plainLayout(std::uint32_t number);
+
 } // namespace dds
 
 } // namespace glintvale

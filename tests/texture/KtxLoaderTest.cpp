@@ -1,0 +1,658 @@
+// Ktx1Loader and Ktx2Loader on small files built by tools/imagefiles: every format read
+// against the DDS loader's decode of the same pixels or blocks, both byte orders, orientation
+// keys, arrays, cube maps, supercompression, and every refusal with its reason.
+#include "DdsFile.h"
+#include "KtxFile.h"
+#include "LoaderTestBytes.h"
+
+#include "CompressedFormats.h"
+#include "CompressedTexture.h"
+#include "DdsLoader.h"
+#include "Ktx1Loader.h"
+#include "Ktx2Loader.h"
+#include "LoadFailure.h"
+#include "Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace glintvale;
+
+namespace {
+
+constexpr auto decodeKtx1 = loadBytes<Ktx1Loader>;
+constexpr auto decodeKtx2 = loadBytes<Ktx2Loader>;
+constexpr auto decodeDds = loadBytes<DdsLoader>;
+
+Bytes counting(std::size_t count, int step = 7)
+{
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<unsigned char>(i * step + 1);
+    }
+    return bytes;
+}
+
+// Rows of `rowBytes` each followed by padding to 4 bytes, as KTX 1 stores plain rows.
+Bytes paddedRows(const Bytes& tight, std::size_t rowBytes)
+{
+    Bytes padded;
+    for (std::size_t at = 0; at < tight.size(); at += rowBytes) {
+        padded.insert(padded.end(), tight.begin() + static_cast<long>(at), tight.begin() + static_cast<long>(at + rowBytes));
+        while (padded.size() % 4 != 0) {
+            padded.push_back(0xEE);
+        }
+    }
+    return padded;
+}
+
+Bytes pixelsOf(const Texture& texture)
+{
+    const std::size_t size = texture.compressed ? static_cast<const CompressedTexture&>(texture).dataSize
+                                                : static_cast<std::size_t>(texture.width) * texture.height * texture.components;
+    return Bytes(texture.pixels, texture.pixels + size);
+}
+
+ktx::Ktx2Fields ktx2Plain(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height)
+{
+    ktx::Ktx2Fields fields;
+    fields.vkFormat = vkFormat;
+    fields.width = width;
+    fields.height = height;
+    return fields;
+}
+
+ktx::Ktx1Fields ktx1Plain(std::uint32_t glFormat, std::uint32_t glType, std::uint32_t width, std::uint32_t height)
+{
+    ktx::Ktx1Fields fields;
+    fields.glFormat = glFormat;
+    fields.glBaseInternalFormat = glFormat;
+    fields.glType = glType;
+    fields.width = width;
+    fields.height = height;
+    return fields;
+}
+
+// Level sizes of a chain of blocks of `blockBytes` bytes.
+std::vector<Bytes> blockChain(int width, int height, int levels, std::size_t blockBytes)
+{
+    std::vector<Bytes> chain;
+    for (int level = 0; level < levels; ++level) {
+        const int w = std::max(width >> level, 1);
+        const int h = std::max(height >> level, 1);
+        chain.push_back(counting(static_cast<std::size_t>((w + 3) / 4) * ((h + 3) / 4) * blockBytes, 11 + level));
+    }
+    return chain;
+}
+
+Bytes joined(const std::vector<Bytes>& parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(KtxLoader, PlainFormatsDecodeAsTheDdsLoaderDecodesTheSamePixels)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t vkFormat, glFormat, glType, dxgiFormat;
+        int bytesPerPixel;
+    };
+    const Case cases[] = {
+        {"R8G8B8A8_UNORM", 37, GL_RGBA, GL_UNSIGNED_BYTE, 28, 4},
+        {"R8G8B8A8_SRGB", 43, 0, 0, 28, 4},
+        {"B8G8R8A8_UNORM", 44, GL_BGRA, GL_UNSIGNED_BYTE, 87, 4},
+        {"R8_UNORM", 9, GL_RED, GL_UNSIGNED_BYTE, 61, 1},
+        {"R8G8_UNORM", 16, GL_RG, GL_UNSIGNED_BYTE, 49, 2},
+        {"A8", 1000470001, GL_ALPHA, GL_UNSIGNED_BYTE, 65, 1},
+        {"R5G6B5_UNORM_PACK16", 4, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 85, 2},
+        {"A1R5G5B5_UNORM_PACK16", 8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 86, 2},
+        {"A4R4G4B4_UNORM_PACK16", 1000340000, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 115, 2},
+        {"A2B10G10R10_UNORM_PACK32", 64, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 24, 4},
+        {"R16_UNORM", 70, GL_RED, GL_UNSIGNED_SHORT, 56, 2},
+        {"R16G16B16A16_UNORM", 91, GL_RGBA, GL_UNSIGNED_SHORT, 11, 8},
+        {"R16G16B16A16_SFLOAT", 97, GL_RGBA, GL_HALF_FLOAT, 10, 8},
+        {"B10G11R11_UFLOAT_PACK32", 122, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, 26, 4},
+        {"E5B9G9R9_UFLOAT_PACK32", 123, GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV, 67, 4},
+    };
+    // 5x3: rows whose byte count is rarely a multiple of 4.
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Bytes tight = counting(static_cast<std::size_t>(5 * 3 * test.bytesPerPixel));
+        const auto reference = decodeDds(dds::file(dds::dx10(test.dxgiFormat, 5, 3), tight));
+        ASSERT_NE(reference, nullptr) << lastLoadFailure();
+
+        const auto fromKtx2 = decodeKtx2(ktx::ktx2File(ktx2Plain(test.vkFormat, 5, 3), {tight}));
+        ASSERT_NE(fromKtx2, nullptr) << lastLoadFailure();
+        EXPECT_FALSE(fromKtx2->compressed);
+        EXPECT_EQ(fromKtx2->components, reference->components);
+        EXPECT_EQ(pixelsOf(*fromKtx2), pixelsOf(*reference));
+        EXPECT_TRUE(fromKtx2->rowZeroIsTop);
+        EXPECT_EQ(fromKtx2->fileLayout, std::string("KTX 2 ") + (test.vkFormat == 1000470001 ? "A8_UNORM" : test.name)
+                + ", 1 level");
+
+        if (test.glFormat != 0) {
+            const Bytes padded = paddedRows(tight, static_cast<std::size_t>(5 * test.bytesPerPixel));
+            const auto fromKtx1 = decodeKtx1(ktx::ktx1File(ktx1Plain(test.glFormat, test.glType, 5, 3), {padded}));
+            ASSERT_NE(fromKtx1, nullptr) << lastLoadFailure();
+            EXPECT_EQ(fromKtx1->components, reference->components);
+            EXPECT_EQ(pixelsOf(*fromKtx1), pixelsOf(*reference));
+        }
+    }
+}
+
+TEST(KtxLoader, LayoutsWithoutADdsCounterpartDecodeEachChannel)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t vkFormat, glFormat, glType;
+        Bytes pixel;
+        Bytes decoded;
+    };
+    const Case cases[] = {
+        {"R8G8B8", 23, GL_RGB, GL_UNSIGNED_BYTE, {10, 20, 30}, {10, 20, 30}},
+        {"B8G8R8", 30, GL_BGR, GL_UNSIGNED_BYTE, {10, 20, 30}, {30, 20, 10}},
+        {"luminance", 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, {77}, {77, 77, 77}},
+        {"luminance alpha", 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, {77, 99}, {77, 77, 77, 99}},
+        // Red 31 in the low bits, green 0, blue 0 in the high ones.
+        {"B5G6R5, red low", 5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV, {0x1F, 0x00}, {255, 0, 0}},
+        // Red 0xF, green 0x0, blue 0x8, alpha 0x0, red highest.
+        {"R4G4B4A4, red high", 2, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, {0x80, 0xF0}, {255, 0, 136, 0}},
+        // Red 31, green 0, blue 0, alpha 1.
+        {"R5G5B5A1, red high", 6, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, {0x01, 0xF8}, {255, 0, 0, 255}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Three pixels a row: KTX 1 pads every row but the four-byte ones.
+        const Bytes row = joined({test.pixel, test.pixel, test.pixel});
+        const Bytes expectedRow = joined({test.decoded, test.decoded, test.decoded});
+        std::vector<std::unique_ptr<Texture>> textures;
+        textures.push_back(decodeKtx1(ktx::ktx1File(ktx1Plain(test.glFormat, test.glType, 3, 2),
+            {paddedRows(joined({row, row}), row.size())})));
+        if (test.vkFormat != 0) {
+            textures.push_back(decodeKtx2(ktx::ktx2File(ktx2Plain(test.vkFormat, 3, 2), {joined({row, row})})));
+        }
+        for (const auto& texture : textures) {
+            ASSERT_NE(texture, nullptr) << lastLoadFailure();
+            EXPECT_EQ(textureRow(*texture, 0), expectedRow);
+            EXPECT_EQ(textureRow(*texture, 1), expectedRow);
+        }
+    }
+}
+
+TEST(KtxLoader, BlocksKeepTheirChainAsTheDdsLoaderKeepsThem)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t vkFormat, glInternalFormat, dxgiFormat;
+        std::size_t blockBytes;
+    };
+    const Case cases[] = {
+        {"BC1 RGB", 131, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 71, 8},
+        {"BC1 RGBA sRGB", 134, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, 72, 8},
+        {"BC2", 135, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 74, 16},
+        {"BC3", 137, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 77, 16},
+        {"BC4", 139, GL_COMPRESSED_RED_RGTC1, 80, 8},
+        {"BC4 signed", 140, GL_COMPRESSED_SIGNED_RED_RGTC1, 81, 8},
+        {"BC5", 141, GL_COMPRESSED_RG_RGTC2, 83, 16},
+        {"BC5 signed", 142, GL_COMPRESSED_SIGNED_RG_RGTC2, 84, 16},
+        {"BC6H unsigned", 143, GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, 95, 16},
+        {"BC6H signed", 144, GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, 96, 16},
+        {"BC7", 145, GL_COMPRESSED_RGBA_BPTC_UNORM, 98, 16},
+        {"BC7 sRGB", 146, GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM, 99, 16},
+    };
+    // 10x6 with four levels: 10x6, 5x3, 2x1, 1x1, each of partial blocks.
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::vector<Bytes> chain = blockChain(10, 6, 4, test.blockBytes);
+        dds::Fields ddsFields = dds::dx10(test.dxgiFormat, 10, 6);
+        ddsFields.mipmapCount = 4;
+        const auto reference = decodeDds(dds::file(ddsFields, joined(chain)));
+        ASSERT_NE(reference, nullptr) << lastLoadFailure();
+
+        ktx::Ktx1Fields ktx1Fields = ktx::ktx1Compressed(test.glInternalFormat, 10, 6);
+        ktx1Fields.levels = 4;
+        ktx::Ktx2Fields ktx2Fields = ktx2Plain(test.vkFormat, 10, 6);
+        ktx2Fields.levels = 4;
+        std::vector<std::pair<std::string, std::unique_ptr<Texture>>> textures;
+        textures.emplace_back("KTX 1", decodeKtx1(ktx::ktx1File(ktx1Fields, chain)));
+        ktx1Fields.bigEndian = true;
+        textures.emplace_back("KTX 1 big-endian", decodeKtx1(ktx::ktx1File(ktx1Fields, chain)));
+        for (std::uint32_t scheme : {ktx::none, ktx::zstd, ktx::zlib}) {
+            ktx2Fields.scheme = scheme;
+            textures.emplace_back("KTX 2 scheme " + std::to_string(scheme), decodeKtx2(ktx::ktx2File(ktx2Fields, chain)));
+        }
+        for (const auto& [container, texture] : textures) {
+            SCOPED_TRACE(container);
+            ASSERT_NE(texture, nullptr) << lastLoadFailure();
+            ASSERT_TRUE(texture->compressed);
+            // DXGI has no BC1 without alpha: its BC1 is the RGBA one.
+            EXPECT_EQ(texture->format, test.vkFormat == 131 ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT : reference->format);
+            EXPECT_EQ(texture->components, reference->components);
+            EXPECT_EQ(texture->levels, 4);
+            EXPECT_EQ(pixelsOf(*texture), pixelsOf(*reference));
+            EXPECT_TRUE(texture->rowZeroIsTop);
+        }
+    }
+}
+
+TEST(KtxLoader, FileLayoutNamesContainerFormatSchemeLevelsAndShape)
+{
+    ktx::Ktx2Fields cube = ktx2Plain(145, 8, 8);
+    cube.faces = 6;
+    cube.levels = 4;
+    cube.scheme = ktx::zstd;
+    std::vector<Bytes> levels;
+    for (const Bytes& level : blockChain(8, 8, 4, 16)) {
+        levels.push_back(joined({level, level, level, level, level, level}));
+    }
+    const auto fromCube = decodeKtx2(ktx::ktx2File(cube, levels));
+    ASSERT_NE(fromCube, nullptr) << lastLoadFailure();
+    EXPECT_EQ(fromCube->fileLayout, "KTX 2 BC7_UNORM_BLOCK, zstd, 4 levels, cube map");
+
+    ktx::Ktx1Fields array = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4, 4);
+    array.arrayElements = 3;
+    array.bigEndian = true;
+    const auto fromArray = decodeKtx1(ktx::ktx1File(array, {counting(48)}));
+    ASSERT_NE(fromArray, nullptr) << lastLoadFailure();
+    EXPECT_EQ(fromArray->fileLayout, "KTX 1 COMPRESSED_RGBA_S3TC_DXT5, 1 level, array of 3, big-endian");
+}
+
+TEST(KtxLoader, BigEndianKtx1SwapsEachElementOfItsType)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t glFormat, glType;
+        int elementBytes, bytesPerPixel;
+    };
+    const Case cases[] = {
+        {"16-bit channels", GL_RGBA, GL_UNSIGNED_SHORT, 2, 8},
+        {"packed 16-bit", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, 2},
+        {"packed 32-bit", GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 4, 4},
+        {"32-bit floats", GL_RGBA, GL_FLOAT, 4, 16},
+        {"bytes", GL_RGBA, GL_UNSIGNED_BYTE, 1, 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Bytes little = counting(static_cast<std::size_t>(4 * test.bytesPerPixel));
+        Bytes big = little;
+        for (std::size_t at = 0; at < big.size(); at += static_cast<std::size_t>(test.elementBytes)) {
+            std::reverse(big.begin() + static_cast<long>(at), big.begin() + static_cast<long>(at) + test.elementBytes);
+        }
+        ktx::Ktx1Fields fields = ktx1Plain(test.glFormat, test.glType, 2, 2);
+        const auto fromLittle = decodeKtx1(ktx::ktx1File(fields, {little}));
+        fields.bigEndian = true;
+        const auto fromBig = decodeKtx1(ktx::ktx1File(fields, {big}));
+        if (fromLittle == nullptr) {
+            // A format the DDS layouts do not decode yet: both byte orders refuse it alike.
+            EXPECT_EQ(fromBig, nullptr);
+            continue;
+        }
+        ASSERT_NE(fromBig, nullptr) << lastLoadFailure();
+        EXPECT_EQ(pixelsOf(*fromBig), pixelsOf(*fromLittle));
+    }
+}
+
+TEST(KtxLoader, OrientationKeyTellsWhichRowIsTheTop)
+{
+    struct Case {
+        const char* name;
+        int version;
+        ktx::KeyValues keyValues;
+        bool rowZeroIsTop;
+    };
+    const Case cases[] = {
+        {"KTX 1 without the key", 1, {}, true},
+        {"KTX 1 down", 1, {{"KTXorientation", "S=r,T=d"}}, true},
+        {"KTX 1 up", 1, {{"KTXorientation", "S=r,T=u"}}, false},
+        {"KTX 1 up, capital O", 1, {{"KTXOrientation", "S=r,T=u"}}, false},
+        {"KTX 1 up after another key", 1, {{"KTXwriter", "a writer of odd length"}, {"KTXorientation", "S=r,T=u"}},
+            false},
+        {"KTX 2 without the key", 2, {{"KTXwriter", "x"}}, true},
+        {"KTX 2 up", 2, {{"KTXorientation", "ru"}}, false},
+        {"KTX 2 down, any case", 2, {{"ktxORIENTATION", "rd"}}, true},
+        {"KTX 2 up, left", 2, {{"KTXorientation", "lu"}}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::unique_ptr<Texture> texture;
+        if (test.version == 1) {
+            ktx::Ktx1Fields fields = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+            fields.keyValues = test.keyValues;
+            texture = decodeKtx1(ktx::ktx1File(fields, {counting(16)}));
+            fields.bigEndian = true;
+            const auto bigEndian = decodeKtx1(ktx::ktx1File(fields, {counting(16)}));
+            ASSERT_NE(bigEndian, nullptr) << lastLoadFailure();
+            EXPECT_EQ(bigEndian->rowZeroIsTop, test.rowZeroIsTop) << "big-endian";
+        } else {
+            ktx::Ktx2Fields fields = ktx2Plain(37, 2, 2);
+            fields.keyValues = test.keyValues;
+            texture = decodeKtx2(ktx::ktx2File(fields, {counting(16)}));
+        }
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        EXPECT_EQ(texture->rowZeroIsTop, test.rowZeroIsTop);
+        // The rows stay as stored: the flag tells which one is the top.
+        EXPECT_EQ(textureRow(*texture, 0), firstBytes(counting(16), 8));
+    }
+}
+
+TEST(KtxLoader, ArraysAndCubeMapsGiveTheFirstLayersFirstFace)
+{
+    const Bytes image = counting(16, 3);
+    const Bytes others = counting(16 * 11, 5);
+    const Bytes all = joined({image, others});
+    struct Case {
+        const char* name;
+        std::uint32_t layers, faces;
+        std::size_t images;
+    };
+    const Case cases[] = {
+        {"array of 3", 3, 1, 3}, {"cube map", 0, 6, 6}, {"array of 2 cube maps", 2, 6, 12},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Bytes level = firstBytes(all, 16 * test.images);
+        ktx::Ktx1Fields ktx1 = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+        ktx1.arrayElements = test.layers;
+        ktx1.faces = test.faces;
+        ktx::Ktx2Fields ktx2 = ktx2Plain(37, 2, 2);
+        ktx2.layers = test.layers;
+        ktx2.faces = test.faces;
+        ktx2.scheme = ktx::zstd;
+        for (const auto& texture : {decodeKtx1(ktx::ktx1File(ktx1, {level})), decodeKtx2(ktx::ktx2File(ktx2, {level}))}) {
+            ASSERT_NE(texture, nullptr) << lastLoadFailure();
+            EXPECT_EQ(pixelsOf(*texture), image);
+        }
+    }
+}
+
+TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
+{
+    const Bytes pixels = counting(16);
+    ktx::Ktx1Fields noFaces = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    noFaces.faces = 0;
+    ktx::Ktx1Fields wrongTypeSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    wrongTypeSize.glTypeSize = 4;
+    wrongTypeSize.bigEndian = true;
+    ktx::Ktx1Fields depthOne = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    depthOne.depth = 1;
+    ktx::Ktx1Fields noLevels = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    noLevels.levels = 0;
+    ktx::Ktx1Fields blocksWithAFormat = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4, 4);
+    blocksWithAFormat.glFormat = GL_RGBA;
+    ktx::Ktx1Fields cubeWholeLevelSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    cubeWholeLevelSize.faces = 6;
+    cubeWholeLevelSize.imageSizes = {96};
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"numberOfFaces 0", ktx::ktx1File(noFaces, {pixels})},
+        {"glTypeSize 4 for bytes, big-endian", ktx::ktx1File(wrongTypeSize, {pixels})},
+        {"pixelDepth 1", ktx::ktx1File(depthOne, {pixels})},
+        {"numberOfMipmapLevels 0", ktx::ktx1File(noLevels, {pixels})},
+        {"cube map imageSize of all six faces", ktx::ktx1File(cubeWholeLevelSize, {joined({pixels, counting(80)})})},
+        {"blocks with a glFormat", ktx::ktx1File(blocksWithAFormat, {pixels})},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto texture = decodeKtx1(test.file);
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        EXPECT_EQ(pixelsOf(*texture), pixels);
+        EXPECT_EQ(texture->levels, 1);
+    }
+}
+
+TEST(KtxLoader, EtcAndAstcBlocksReadOnceTheirDecodersExist)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t vkFormat, glInternalFormat;
+        int readAs;
+        std::size_t blockBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ETC1", 0, 0x8D64, GL_COMPRESSED_RGB8_ETC2, 8, "the KTX format ETC1_RGB8_OES is not supported"},
+        {"ETC2 RGB", 147, GL_COMPRESSED_RGB8_ETC2, GL_COMPRESSED_RGB8_ETC2, 8,
+            "the KTX format ETC2_R8G8B8_UNORM_BLOCK is not supported"},
+        {"EAC R11", 153, GL_COMPRESSED_R11_EAC, GL_COMPRESSED_R11_EAC, 8,
+            "the KTX format EAC_R11_UNORM_BLOCK is not supported"},
+        {"ASTC 4x4", 157, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, 16,
+            "the KTX format ASTC_4x4_UNORM_BLOCK is not supported"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const bool known = findCompressedFormat(test.readAs) != nullptr;
+        const auto texture = test.vkFormat != 0
+            ? decodeKtx2(ktx::ktx2File(ktx2Plain(test.vkFormat, 4, 4), {counting(test.blockBytes)}))
+            : decodeKtx1(ktx::ktx1File(ktx::ktx1Compressed(test.glInternalFormat, 4, 4), {counting(test.blockBytes)}));
+        if (known) {
+            ASSERT_NE(texture, nullptr) << lastLoadFailure();
+            EXPECT_EQ(texture->format, test.readAs);
+        } else {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_STREQ(lastLoadFailure(), test.reason);
+        }
+    }
+}
+
+namespace {
+
+// Changes the 64-bit field at `at` of a KTX 2 file.
+Bytes withU64(Bytes file, std::size_t at, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i) {
+        file[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+    }
+    return file;
+}
+
+std::uint64_t u64At(const Bytes& file, std::size_t at)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = value << 8 | file[at + static_cast<std::size_t>(i)];
+    }
+    return value;
+}
+
+struct Refusal {
+    std::string name;
+    int version;
+    Bytes file;
+    std::string reason;
+};
+
+std::vector<Refusal> ktx1Refusals()
+{
+    const Bytes pixels = counting(16);
+    const auto plain = [] { return ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2); };
+    std::vector<Refusal> refusals;
+    const auto add = [&refusals](std::string name, const ktx::Ktx1Fields& fields, const std::vector<Bytes>& levels,
+                         std::string reason) {
+        refusals.push_back({std::move(name), 1, ktx::ktx1File(fields, levels), std::move(reason)});
+    };
+    ktx::Ktx1Fields fields = plain();
+    fields.height = 0;
+    add("1D", fields, {pixels}, "the KTX 1 file holds a 1D texture (pixelHeight 0); only 2D textures are read");
+    fields = plain();
+    fields.depth = 2;
+    add("3D", fields, {pixels}, "the KTX 1 file holds a 3D texture (pixelDepth 2); only 2D textures are read");
+    fields = plain();
+    fields.faces = 3;
+    add("3 faces", fields, {pixels}, "the KTX 1 numberOfFaces is 3; a file holds 1 face or 6");
+    fields = plain();
+    fields.faces = 6;
+    fields.width = 4;
+    add("cube of oblong faces", fields, {counting(192)}, "the KTX 1 cube map's faces are 4x2; cube faces are square");
+    fields = plain();
+    fields.levels = 3;
+    add("more levels than 2x2 has", fields, {pixels, pixels, pixels},
+        "the KTX 1 numberOfMipmapLevels is 3 and a 2x2 image has at most 2");
+    fields = plain();
+    fields.levels = 2;
+    add("a level missing", fields, {pixels}, "the KTX 1 file ends before level 1 of 2");
+    fields = plain();
+    fields.imageSizes = {12};
+    add("imageSize short of the level", fields, {pixels},
+        "the KTX 1 imageSize of level 0 is 12 and its 2x2 images need 16");
+    add("level cut short", plain(), {firstBytes(pixels, 12)},
+        "KTX 1 level 0 needs 1 images of 16 bytes and the file holds 12");
+    fields = plain();
+    fields.arrayElements = 0x40000000;
+    add("array of a billion layers", fields, {pixels},
+        "KTX 1 level 0 needs 1073741824 images of 16 bytes and the file holds 16");
+    fields = plain();
+    fields.width = 16385;
+    add("too wide", fields, {pixels}, "the image is 16385x2 and the limit is 16384 per side");
+    add("integer format", ktx1Plain(GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, 2, 2), {pixels},
+        "integer formats are not supported: the KTX file has glFormat 0x8D99 glType 0x1401");
+    add("PVRTC", ktx::ktx1Compressed(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 8, 8), {counting(32)},
+        "PVRTC data is not supported");
+    add("unknown compressed format", ktx::ktx1Compressed(0x1234, 4, 4), {pixels},
+        "the KTX 1 compressed glInternalFormat 0x1234 is not supported");
+    add("unknown plain format", ktx1Plain(GL_RGBA, GL_UNSIGNED_INT, 2, 2), {counting(64)},
+        "the KTX 1 glFormat 0x1908 glType 0x1405 is not supported");
+    add("half a compressed format", ktx1Plain(0, GL_UNSIGNED_BYTE, 2, 2), {pixels},
+        "the KTX 1 glFormat 0x0000 glType 0x1401 mixes compressed and plain data");
+    fields = plain();
+    fields.keyValues = {{"KTXorientation", "S=r,T=u"}};
+    Bytes keyValuesPastTheEnd = ktx::ktx1File(fields, {pixels});
+    keyValuesPastTheEnd[60] = 0xFF;
+    refusals.push_back({"bytesOfKeyValueData past the end", 1, keyValuesPastTheEnd,
+        "the KTX 1 bytesOfKeyValueData is 255 and the file holds 48 bytes after the header"});
+    Bytes badByteOrder = ktx::ktx1File(plain(), {pixels});
+    badByteOrder[12] = 0x02;
+    refusals.push_back({"neither byte order", 1, badByteOrder, "the KTX 1 endianness field is 0x04030202, neither byte order"});
+    refusals.push_back({"header cut", 1, firstBytes(ktx::ktx1File(plain(), {pixels}), 40),
+        "the KTX 1 header ends at byte 40 of 64"});
+    refusals.push_back({"KTX 2 named .ktx", 1, ktx::ktx2File(ktx2Plain(37, 2, 2), {pixels}), "the file is KTX 2, not KTX 1"});
+    refusals.push_back({"not KTX", 1, dds::file(dds::dx10(28, 2, 2), pixels),
+        "not a KTX 1 file: it does not start with the KTX 1 identifier"});
+    return refusals;
+}
+
+std::vector<Refusal> ktx2Refusals()
+{
+    const Bytes pixels = counting(16);
+    std::vector<Refusal> refusals;
+    const auto add = [&refusals](std::string name, const ktx::Ktx2Fields& fields, const std::vector<Bytes>& levels,
+                         std::string reason) {
+        refusals.push_back({std::move(name), 2, ktx::ktx2File(fields, levels), std::move(reason)});
+    };
+    ktx::Ktx2Fields fields = ktx2Plain(0, 4, 4);
+    fields.colorModel = 166;
+    add("UASTC", fields, {pixels}, "Basis Universal UASTC data is not supported");
+    fields.scheme = ktx::zstd;
+    add("UASTC in Zstandard", fields, {pixels}, "Basis Universal UASTC data is not supported");
+    fields = ktx2Plain(0, 4, 4);
+    fields.colorModel = 163;
+    fields.scheme = ktx::basisLz;
+    add("BasisLZ", fields, {pixels}, "Basis Universal BasisLZ supercompression is not supported");
+    fields.scheme = ktx::none;
+    add("ETC1S without BasisLZ", fields, {pixels}, "Basis Universal ETC1S data is not supported");
+    fields.colorModel = 1;
+    add("UNDEFINED plain", fields, {pixels}, "the KTX 2 vkFormat is 0 (UNDEFINED) and the colour model 1 is not supported");
+    fields = ktx2Plain(37, 2, 2);
+    fields.scheme = 4;
+    add("unknown scheme", fields, {pixels}, "the KTX 2 supercompressionScheme 4 is not supported");
+    add("PVRTC", ktx2Plain(1000054000, 8, 8), {counting(32)}, "PVRTC data is not supported");
+    add("integer", ktx2Plain(41, 2, 2), {pixels}, "integer formats are not supported: the KTX format is R8G8B8A8_UINT");
+    add("scaled", ktx2Plain(39, 2, 2), {pixels}, "integer formats are not supported: the KTX format is R8G8B8A8_USCALED");
+    add("depth", ktx2Plain(126, 2, 2), {pixels}, "the KTX format D32_SFLOAT is not supported");
+    add("ASTC HDR", ktx2Plain(1000066000, 4, 4), {pixels}, "ASTC HDR blocks are not supported");
+    add("VkFormat past the table", ktx2Plain(999, 4, 4), {pixels}, "the KTX format VkFormat 999 is not supported");
+    fields = ktx2Plain(37, 2, 2);
+    fields.depth = 4;
+    add("3D", fields, {counting(64)}, "the KTX 2 file holds a 3D texture (pixelDepth 4); only 2D textures are read");
+    fields = ktx2Plain(37, 2, 2);
+    fields.faces = 2;
+    add("2 faces", fields, {counting(32)}, "the KTX 2 faceCount is 2; a file holds 1 face or 6");
+    fields = ktx2Plain(37, 2, 2);
+    fields.levels = 5;
+    add("levelCount past 1x1", fields, {pixels, pixels, pixels, pixels, pixels},
+        "the KTX 2 levelCount is 5 and a 2x2 image has at most 2");
+    add("level short of its images", ktx2Plain(37, 2, 2), {firstBytes(pixels, 12)},
+        "KTX 2 level 0 holds 12 bytes and its 2x2 images need 16");
+
+    const Bytes valid = ktx::ktx2File(ktx2Plain(37, 2, 2), {pixels});
+    refusals.push_back({"level index past the end", 2, withU64(valid, ktx::ktx2LevelIndex, 1ull << 40),
+        "the KTX 2 level index gives level 0 16 bytes at byte 1099511627776 and the file holds " +
+            std::to_string(valid.size())});
+    refusals.push_back({"level length past the end", 2, withU64(valid, ktx::ktx2LevelIndex + 8, ~0ull),
+        "the KTX 2 level index gives level 0 18446744073709551615 bytes at byte " +
+            std::to_string(u64At(valid, ktx::ktx2LevelIndex)) + " and the file holds " + std::to_string(valid.size())});
+    refusals.push_back({"index cut", 2, firstBytes(valid, ktx::ktx2LevelIndex + 10), "the KTX 2 level index ends at byte 10 of 24"});
+    refusals.push_back({"KTX 1 named .ktx2", 2, ktx::ktx1File(ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2), {pixels}),
+        "the file is KTX 1, not KTX 2"});
+
+    fields = ktx2Plain(37, 2, 2);
+    fields.layers = 0xFFFFFFFF;
+    fields.faces = 6;
+    fields.width = 2;
+    add("four billion cube maps", fields, {pixels}, "KTX 2 level 0 holds 16 bytes and its 2x2 images need 412316860320");
+    for (std::uint32_t scheme : {ktx::zstd, ktx::zlib}) {
+        const std::string name = scheme == ktx::zstd ? "Zstandard" : "zlib";
+        fields = ktx2Plain(37, 2, 2);
+        fields.scheme = scheme;
+        const Bytes compressed = ktx::ktx2File(fields, {pixels});
+        refusals.push_back({name + " stated size wrong", 2, withU64(compressed, ktx::ktx2LevelIndex + 16, 1ull << 33),
+            "the KTX 2 level index states 8589934592 bytes for level 0 and its 2x2 images need 16"});
+        add(name + " inflating past", fields, {counting(4096)}, "");
+        refusals.back().file = withU64(refusals.back().file, ktx::ktx2LevelIndex + 16, 16);
+        refusals.back().reason = "the " + name + " data of KTX 2 level 0 inflates past its stated 16 bytes";
+        add(name + " ending early", fields, {firstBytes(pixels, 8)}, "");
+        refusals.back().file = withU64(refusals.back().file, ktx::ktx2LevelIndex + 16, 16);
+        refusals.back().reason = "the " + name + " data of KTX 2 level 0 ends after 8 of its 16 bytes";
+        Bytes garbage = compressed;
+        const std::size_t start = static_cast<std::size_t>(u64At(compressed, ktx::ktx2LevelIndex));
+        std::fill(garbage.begin() + static_cast<long>(start), garbage.end(), 0xA5);
+        refusals.push_back({name + " corrupt", 2, garbage, "the " + name + " data of KTX 2 level 0 is corrupt: "});
+    }
+    return refusals;
+}
+
+} // namespace
+
+TEST(KtxLoader, RefusalsSayWhy)
+{
+    std::vector<Refusal> refusals = ktx1Refusals();
+    for (Refusal& refusal : ktx2Refusals()) {
+        refusals.push_back(std::move(refusal));
+    }
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const auto texture = refusal.version == 1 ? decodeKtx1(refusal.file) : decodeKtx2(refusal.file);
+        EXPECT_EQ(texture, nullptr);
+        // Reasons that end in a library's own words are compared up to them.
+        EXPECT_EQ(std::string(lastLoadFailure()).substr(0, refusal.reason.size()), refusal.reason);
+    }
+}
+
+TEST(KtxLoader, EveryCutOfAFileIsRefusedUntilTheLastLevelIsWhole)
+{
+    ktx::Ktx1Fields ktx1 = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8);
+    ktx1.levels = 4;
+    ktx::Ktx2Fields ktx2 = ktx2Plain(137, 8, 8);
+    ktx2.levels = 4;
+    const std::vector<Bytes> chain = blockChain(8, 8, 4, 16);
+    for (const Bytes& file : {ktx::ktx1File(ktx1, chain), ktx::ktx2File(ktx2, chain)}) {
+        for (std::size_t length = 0; length < file.size(); ++length) {
+            const Bytes cut = firstBytes(file, length);
+            const bool isKtx1 = file[5] == '1';
+            EXPECT_EQ(isKtx1 ? decodeKtx1(cut) : decodeKtx2(cut), nullptr) << length << " bytes";
+            EXPECT_STRNE(lastLoadFailure(), "");
+        }
+    }
+}

@@ -1,0 +1,9 @@
+# Tests of the KTX loaders and of cube maps from DDS and KTX files.
+add_executable(texture_ktx_tests
+  KtxLoaderTest.cpp
+  CubeMapTest.cpp
+)
+target_link_libraries(texture_ktx_tests PRIVATE texture imagefiles gl_test_main)
+target_include_directories(texture_ktx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+glintvale_add_test_binary(texture_ktx_tests)
+glintvale_add_python_test(texture_ktx_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_ktx_reference.py)

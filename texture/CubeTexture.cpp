@@ -1,0 +1,104 @@
+#include "CubeTexture.h"
+
+#include "CompressedTexture.h"
+#include "common/ImageSize.h"
+#include "LoadFailure.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace glintvale {
+
+namespace {
+
+GLenum plainFormat(int components)
+{
+    return components == 1 ? GL_ALPHA : components == 3 ? GL_RGB : GL_RGBA;
+}
+
+} // namespace
+
+CubeTexture::CubeTexture(int size, int levels, int components, int compressedFormat)
+    : size(size)
+    , levels(levels)
+    , components(components)
+    , format(compressedFormat)
+{
+    if (!isAcceptedImageSize(size, size) || levels < 1 || (format == 0 && imageByteCount(1, 1, components) == 0)) {
+        return;
+    }
+    for (int level = 0; level < levels; ++level) {
+        faceBytes += levelBytes(level);
+    }
+    pixels = static_cast<unsigned char*>(std::calloc(faceBytes, faceCount));
+}
+
+CubeTexture::~CubeTexture()
+{
+    std::free(pixels);
+}
+
+std::size_t CubeTexture::levelBytes(int level) const
+{
+    const int side = levelSize(level);
+    if (format != 0) {
+        return CompressedTexture::levelSize(format, side, side);
+    }
+    return static_cast<std::size_t>(side) * side * components;
+}
+
+unsigned char* CubeTexture::faceLevel(int face, int level) const
+{
+    std::size_t offset = faceBytes * face;
+    for (int before = 0; before < level; ++before) {
+        offset += levelBytes(before);
+    }
+    return pixels + offset;
+}
+
+std::unique_ptr<Texture> CubeTexture::faceTexture(int face) const
+{
+    if (format != 0) {
+        std::unique_ptr<CompressedTexture> texture(new (std::nothrow)
+                CompressedTexture(size, size, components, format, levels, static_cast<int>(faceBytes)));
+        if (!texture || texture->pixels == nullptr) {
+            return refuseLoad("out of memory for %zu bytes of a cube face", faceBytes);
+        }
+        std::memcpy(texture->pixels, faceLevel(face, 0), faceBytes);
+        texture->rowZeroIsTop = rowZeroIsTop;
+        return texture;
+    }
+    std::unique_ptr<Texture> texture = makeTexture(size, size, components, PixelFill::none);
+    if (texture) {
+        std::memcpy(texture->pixels, faceLevel(face, 0), levelBytes(0));
+        texture->rowZeroIsTop = rowZeroIsTop;
+    }
+    return texture;
+}
+
+void CubeTexture::upload() const
+{
+    if (pixels == nullptr) {
+        return;
+    }
+    for (int face = 0; face < faceCount; ++face) {
+        const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        if (format != 0 || levels == 1) {
+            // The single texture's own path: blocks or their decoded texels, or a built chain.
+            if (const std::unique_ptr<Texture> texture = faceTexture(face)) {
+                texture->upload(target, true);
+            }
+            continue;
+        }
+        for (int level = 0; level < levels; ++level) {
+            glTexImage2D(target, level, components == 1 ? GL_ALPHA : components, levelSize(level), levelSize(level),
+                0, plainFormat(components), GL_UNSIGNED_BYTE, faceLevel(face, level));
+        }
+    }
+    if (format == 0 && levels > 1) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    }
+}
+
+} // namespace glintvale

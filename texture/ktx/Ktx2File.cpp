@@ -1,0 +1,193 @@
+#include "ktx/KtxFiles.h"
+
+#include "common/FieldReader.h"
+#include "LoadFailure.h"
+
+#include <cstring>
+#include <limits>
+
+namespace glintvale {
+
+namespace ktx {
+
+namespace {
+
+constexpr int headerSize = 80;
+constexpr int levelEntrySize = 24;
+
+enum SupercompressionScheme : std::uint32_t { none = 0, basisLz = 1, zstandard = 2, zlib = 3 };
+
+// Colour models of the data format descriptor that mark Basis Universal payloads.
+constexpr std::uint8_t colorModelEtc1s = 163;
+constexpr std::uint8_t colorModelUastc = 166;
+
+struct Header {
+    std::uint32_t vkFormat;
+    Shape shape;
+    std::uint32_t scheme;
+    std::uint32_t dfdOffset;
+    std::uint32_t dfdLength;
+    std::uint32_t kvdOffset;
+    std::uint32_t kvdLength;
+};
+
+std::uint64_t u64(FieldReader& reader)
+{
+    const std::uint64_t low = reader.u32();
+    return low | (static_cast<std::uint64_t>(reader.u32()) << 32);
+}
+
+bool readHeader(FieldReader& reader, Header& header)
+{
+    reader.begin("KTX 2 header", headerSize);
+    const unsigned char* identifier = reader.take(sizeof ktx2Identifier);
+    if (identifier == nullptr) {
+        return false;
+    }
+    if (std::memcmp(identifier, ktx2Identifier, sizeof ktx2Identifier) != 0) {
+        refuseLoad(std::memcmp(identifier, ktx1Identifier, sizeof ktx1Identifier) == 0
+                ? "the file is KTX 1, not KTX 2"
+                : "not a KTX 2 file: it does not start with the KTX 2 identifier");
+        return false;
+    }
+    header.vkFormat = reader.u32();
+    reader.skip(4); // typeSize
+    header.shape.facesField = "faceCount";
+    header.shape.levelsField = "levelCount";
+    header.shape.width = reader.u32();
+    header.shape.height = reader.u32();
+    header.shape.depth = reader.u32();
+    header.shape.layers = reader.u32();
+    header.shape.faces = reader.u32();
+    header.shape.levels = reader.u32();
+    header.scheme = reader.u32();
+    header.dfdOffset = reader.u32();
+    header.dfdLength = reader.u32();
+    header.kvdOffset = reader.u32();
+    header.kvdLength = reader.u32();
+    reader.skip(16); // supercompression global data: BasisLZ only
+    return reader.ok();
+}
+
+// Why a file with vkFormat 0 is not read: its descriptor's colour model names the payload.
+void refuseUndefinedFormat(const FileData& file, const Header& header)
+{
+    FieldReader reader(file, static_cast<std::int64_t>(header.dfdOffset) + 12);
+    reader.begin("KTX 2 data format descriptor", 1);
+    const std::uint8_t model = header.dfdLength >= 13 ? reader.u8() : 0;
+    if (model == colorModelUastc) {
+        refuseLoad("Basis Universal UASTC data is not supported");
+    } else if (model == colorModelEtc1s) {
+        refuseLoad("Basis Universal ETC1S data is not supported");
+    } else {
+        refuseLoad("the KTX 2 vkFormat is 0 (UNDEFINED) and the colour model %u is not supported", model);
+    }
+}
+
+bool checkScheme(const Header& header, Image& image)
+{
+    switch (header.scheme) {
+    case none: return true;
+    case basisLz: refuseLoad("Basis Universal BasisLZ supercompression is not supported"); return false;
+    case zstandard:
+        image.supercompression = "zstd";
+        image.scheme = Scheme::zstd;
+        return true;
+    case zlib:
+        image.supercompression = "zlib";
+        image.scheme = Scheme::zlib;
+        return true;
+    default: refuseLoad("the KTX 2 supercompressionScheme %u is not supported", header.scheme); return false;
+    }
+}
+
+struct LevelEntry {
+    std::uint64_t offset;
+    std::uint64_t length;
+    std::uint64_t uncompressedLength;
+};
+
+// Where a level lies and how large it is, checked against the file and its images.
+bool locateLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, Image& image)
+{
+    const std::uint64_t fileLength = static_cast<std::uint64_t>(file.length);
+    if (entry.offset > fileLength || entry.length > fileLength - entry.offset) {
+        refuseLoad("the KTX 2 level index gives level %d %llu bytes at byte %llu and the file holds %llu", level,
+            static_cast<unsigned long long>(entry.length), static_cast<unsigned long long>(entry.offset),
+            static_cast<unsigned long long>(fileLength));
+        return false;
+    }
+    const std::uint64_t faceSize = image.faceBytes(level);
+    const std::uint64_t images = static_cast<std::uint64_t>(image.layers > 0 ? image.layers : 1) * image.faces;
+    if (images > std::numeric_limits<std::uint64_t>::max() / faceSize) {
+        refuseLoad("KTX 2 level %d holds %llu images of %llu bytes, more than can be addressed", level,
+            static_cast<unsigned long long>(images), static_cast<unsigned long long>(faceSize));
+        return false;
+    }
+    const std::uint64_t needed = images * faceSize;
+    if (header.scheme == none && entry.length < needed) {
+        refuseLoad("KTX 2 level %d holds %llu bytes and its %dx%d images need %llu", level,
+            static_cast<unsigned long long>(entry.length), image.levelWidth(level), image.levelHeight(level),
+            static_cast<unsigned long long>(needed));
+        return false;
+    }
+    if (header.scheme != none && entry.uncompressedLength != needed) {
+        refuseLoad("the KTX 2 level index states %llu bytes for level %d and its %dx%d images need %llu",
+            static_cast<unsigned long long>(entry.uncompressedLength), level, image.levelWidth(level),
+            image.levelHeight(level), static_cast<unsigned long long>(needed));
+        return false;
+    }
+    image.stored.push_back({file.data + entry.offset, static_cast<std::size_t>(entry.length), needed});
+    return true;
+}
+
+} // namespace
+
+bool readKtx2(const FileData& file, int faces, Image& image)
+{
+    image.container = "KTX 2";
+    FieldReader reader(file);
+    Header header;
+    if (!readHeader(reader, header) || !checkScheme(header, image)) {
+        return false;
+    }
+    if (header.vkFormat == 0) {
+        refuseUndefinedFormat(file, header);
+        return false;
+    }
+    image.format = fromVkFormat(header.vkFormat);
+    if (!image.format.refusal.empty()) {
+        refuseLoad("%s", image.format.refusal.c_str());
+        return false;
+    }
+    if (!setShape(header.shape, faces, image)) {
+        return false;
+    }
+    const std::uint64_t kvdEnd = static_cast<std::uint64_t>(header.kvdOffset) + header.kvdLength;
+    if (kvdEnd > static_cast<std::uint64_t>(file.length)) {
+        refuseLoad("the KTX 2 key/value data ends at byte %llu and the file holds %d",
+            static_cast<unsigned long long>(kvdEnd), file.length);
+        return false;
+    }
+    image.rowZeroIsTop = rowZeroIsTopIn(file.data + header.kvdOffset, header.kvdLength, false);
+
+    const std::uint32_t indexed = header.shape.levels == 0 ? 1 : header.shape.levels;
+    reader.begin("KTX 2 level index", static_cast<std::int64_t>(indexed) * levelEntrySize);
+    LevelEntry entries[32];
+    for (std::uint32_t level = 0; level < indexed; ++level) {
+        entries[level] = {u64(reader), u64(reader), u64(reader)};
+    }
+    if (!reader.ok()) {
+        return false;
+    }
+    for (int level = 0; level < image.levels; ++level) {
+        if (!locateLevel(file, header, level, entries[level], image)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace ktx
+
+} // namespace glintvale

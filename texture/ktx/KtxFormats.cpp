@@ -1,0 +1,363 @@
+#include "ktx/KtxFormats.h"
+
+#include "CompressedFormats.h"
+#include "dds/DxgiFormats.h"
+#include "ktx/KtxLayouts.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace glintvale {
+
+namespace ktx {
+
+namespace {
+
+// Indexed by VkFormat, 0 to 184: the core formats.
+constexpr const char* vkNames[] = {
+    "UNDEFINED", "R4G4_UNORM_PACK8", "R4G4B4A4_UNORM_PACK16", "B4G4R4A4_UNORM_PACK16", "R5G6B5_UNORM_PACK16",
+    "B5G6R5_UNORM_PACK16", "R5G5B5A1_UNORM_PACK16", "B5G5R5A1_UNORM_PACK16", "A1R5G5B5_UNORM_PACK16",
+    "R8_UNORM", "R8_SNORM", "R8_USCALED", "R8_SSCALED", "R8_UINT", "R8_SINT", "R8_SRGB", "R8G8_UNORM",
+    "R8G8_SNORM", "R8G8_USCALED", "R8G8_SSCALED", "R8G8_UINT", "R8G8_SINT", "R8G8_SRGB", "R8G8B8_UNORM",
+    "R8G8B8_SNORM", "R8G8B8_USCALED", "R8G8B8_SSCALED", "R8G8B8_UINT", "R8G8B8_SINT", "R8G8B8_SRGB",
+    "B8G8R8_UNORM", "B8G8R8_SNORM", "B8G8R8_USCALED", "B8G8R8_SSCALED", "B8G8R8_UINT", "B8G8R8_SINT",
+    "B8G8R8_SRGB", "R8G8B8A8_UNORM", "R8G8B8A8_SNORM", "R8G8B8A8_USCALED", "R8G8B8A8_SSCALED", "R8G8B8A8_UINT",
+    "R8G8B8A8_SINT", "R8G8B8A8_SRGB", "B8G8R8A8_UNORM", "B8G8R8A8_SNORM", "B8G8R8A8_USCALED",
+    "B8G8R8A8_SSCALED", "B8G8R8A8_UINT", "B8G8R8A8_SINT", "B8G8R8A8_SRGB", "A8B8G8R8_UNORM_PACK32",
+    "A8B8G8R8_SNORM_PACK32", "A8B8G8R8_USCALED_PACK32", "A8B8G8R8_SSCALED_PACK32", "A8B8G8R8_UINT_PACK32",
+    "A8B8G8R8_SINT_PACK32", "A8B8G8R8_SRGB_PACK32", "A2R10G10B10_UNORM_PACK32", "A2R10G10B10_SNORM_PACK32",
+    "A2R10G10B10_USCALED_PACK32", "A2R10G10B10_SSCALED_PACK32", "A2R10G10B10_UINT_PACK32",
+    "A2R10G10B10_SINT_PACK32", "A2B10G10R10_UNORM_PACK32", "A2B10G10R10_SNORM_PACK32",
+    "A2B10G10R10_USCALED_PACK32", "A2B10G10R10_SSCALED_PACK32", "A2B10G10R10_UINT_PACK32",
+    "A2B10G10R10_SINT_PACK32", "R16_UNORM", "R16_SNORM", "R16_USCALED", "R16_SSCALED", "R16_UINT", "R16_SINT",
+    "R16_SFLOAT", "R16G16_UNORM", "R16G16_SNORM", "R16G16_USCALED", "R16G16_SSCALED", "R16G16_UINT",
+    "R16G16_SINT", "R16G16_SFLOAT", "R16G16B16_UNORM", "R16G16B16_SNORM", "R16G16B16_USCALED",
+    "R16G16B16_SSCALED", "R16G16B16_UINT", "R16G16B16_SINT", "R16G16B16_SFLOAT", "R16G16B16A16_UNORM",
+    "R16G16B16A16_SNORM", "R16G16B16A16_USCALED", "R16G16B16A16_SSCALED", "R16G16B16A16_UINT",
+    "R16G16B16A16_SINT", "R16G16B16A16_SFLOAT", "R32_UINT", "R32_SINT", "R32_SFLOAT", "R32G32_UINT",
+    "R32G32_SINT", "R32G32_SFLOAT", "R32G32B32_UINT", "R32G32B32_SINT", "R32G32B32_SFLOAT",
+    "R32G32B32A32_UINT", "R32G32B32A32_SINT", "R32G32B32A32_SFLOAT", "R64_UINT", "R64_SINT", "R64_SFLOAT",
+    "R64G64_UINT", "R64G64_SINT", "R64G64_SFLOAT", "R64G64B64_UINT", "R64G64B64_SINT", "R64G64B64_SFLOAT",
+    "R64G64B64A64_UINT", "R64G64B64A64_SINT", "R64G64B64A64_SFLOAT", "B10G11R11_UFLOAT_PACK32",
+    "E5B9G9R9_UFLOAT_PACK32", "D16_UNORM", "X8_D24_UNORM_PACK32", "D32_SFLOAT", "S8_UINT", "D16_UNORM_S8_UINT",
+    "D24_UNORM_S8_UINT", "D32_SFLOAT_S8_UINT", "BC1_RGB_UNORM_BLOCK", "BC1_RGB_SRGB_BLOCK",
+    "BC1_RGBA_UNORM_BLOCK", "BC1_RGBA_SRGB_BLOCK", "BC2_UNORM_BLOCK", "BC2_SRGB_BLOCK", "BC3_UNORM_BLOCK",
+    "BC3_SRGB_BLOCK", "BC4_UNORM_BLOCK", "BC4_SNORM_BLOCK", "BC5_UNORM_BLOCK", "BC5_SNORM_BLOCK",
+    "BC6H_UFLOAT_BLOCK", "BC6H_SFLOAT_BLOCK", "BC7_UNORM_BLOCK", "BC7_SRGB_BLOCK", "ETC2_R8G8B8_UNORM_BLOCK",
+    "ETC2_R8G8B8_SRGB_BLOCK", "ETC2_R8G8B8A1_UNORM_BLOCK", "ETC2_R8G8B8A1_SRGB_BLOCK",
+    "ETC2_R8G8B8A8_UNORM_BLOCK", "ETC2_R8G8B8A8_SRGB_BLOCK", "EAC_R11_UNORM_BLOCK", "EAC_R11_SNORM_BLOCK",
+    "EAC_R11G11_UNORM_BLOCK", "EAC_R11G11_SNORM_BLOCK", "ASTC_4x4_UNORM_BLOCK", "ASTC_4x4_SRGB_BLOCK",
+    "ASTC_5x4_UNORM_BLOCK", "ASTC_5x4_SRGB_BLOCK", "ASTC_5x5_UNORM_BLOCK", "ASTC_5x5_SRGB_BLOCK",
+    "ASTC_6x5_UNORM_BLOCK", "ASTC_6x5_SRGB_BLOCK", "ASTC_6x6_UNORM_BLOCK", "ASTC_6x6_SRGB_BLOCK",
+    "ASTC_8x5_UNORM_BLOCK", "ASTC_8x5_SRGB_BLOCK", "ASTC_8x6_UNORM_BLOCK", "ASTC_8x6_SRGB_BLOCK",
+    "ASTC_8x8_UNORM_BLOCK", "ASTC_8x8_SRGB_BLOCK", "ASTC_10x5_UNORM_BLOCK", "ASTC_10x5_SRGB_BLOCK",
+    "ASTC_10x6_UNORM_BLOCK", "ASTC_10x6_SRGB_BLOCK", "ASTC_10x8_UNORM_BLOCK", "ASTC_10x8_SRGB_BLOCK",
+    "ASTC_10x10_UNORM_BLOCK", "ASTC_10x10_SRGB_BLOCK", "ASTC_12x10_UNORM_BLOCK", "ASTC_12x10_SRGB_BLOCK",
+    "ASTC_12x12_UNORM_BLOCK", "ASTC_12x12_SRGB_BLOCK",
+};
+
+// ASTC footprints in the order of both the Vulkan and the OpenGL numbering.
+constexpr const char* astcFootprints[] = {
+    "4x4", "5x4", "5x5", "6x5", "6x6", "8x5", "8x6", "8x8", "10x5", "10x6", "10x8", "10x10", "12x10", "12x12",
+};
+
+constexpr std::uint32_t vkFirstAstc = 157;
+constexpr std::uint32_t vkFirstPvrtc = 1000054000;
+constexpr std::uint32_t vkLastPvrtc = 1000054007;
+constexpr std::uint32_t vkFirstAstcHdr = 1000066000;
+constexpr std::uint32_t vkLastAstcHdr = 1000066013;
+constexpr std::uint32_t vkA4R4G4B4 = 1000340000;
+constexpr std::uint32_t vkA8 = 1000470001;
+
+constexpr int glEtc1 = 0x8D64;
+constexpr int glFirstAstc = GL_COMPRESSED_RGBA_ASTC_4x4_KHR;
+constexpr int glFirstSrgbAstc = GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR;
+
+struct VkPlain {
+    std::uint32_t vkFormat;
+    std::uint32_t dxgiFormat; // read by the DDS loader's layout of this number
+    const dds::PlainLayout* own; // or a layout DDS has no number for
+};
+
+constexpr VkPlain vkPlains[] = {
+    {37, 28, nullptr}, {43, 28, nullptr}, {38, 31, nullptr}, {44, 87, nullptr}, {50, 87, nullptr},
+    {9, 61, nullptr}, {15, 61, nullptr}, {10, 63, nullptr}, {16, 49, nullptr}, {22, 49, nullptr},
+    {17, 51, nullptr}, {4, 85, nullptr}, {8, 86, nullptr}, {vkA4R4G4B4, 115, nullptr}, {64, 24, nullptr},
+    {70, 56, nullptr}, {71, 58, nullptr}, {76, 54, nullptr}, {77, 35, nullptr}, {78, 37, nullptr},
+    {83, 34, nullptr}, {91, 11, nullptr}, {92, 13, nullptr}, {97, 10, nullptr}, {100, 41, nullptr},
+    {103, 16, nullptr}, {106, 6, nullptr}, {109, 2, nullptr}, {122, 26, nullptr}, {123, 67, nullptr},
+    {vkA8, 65, nullptr},
+    {23, 0, &rgb8}, {29, 0, &rgb8}, {30, 0, &bgr8}, {36, 0, &bgr8}, {5, 0, &bgr565}, {2, 0, &rgba4444},
+    {6, 0, &rgba5551},
+};
+
+// The OpenGL compressed format of a Vulkan block format; sRGB forms read as their UNORM form,
+// as the DDS loader reads them.
+int vkBlockFormat(std::uint32_t vkFormat)
+{
+    switch (vkFormat) {
+    case 131: case 132: return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+    case 133: case 134: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case 135: case 136: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case 137: case 138: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case 139: return GL_COMPRESSED_RED_RGTC1;
+    case 140: return GL_COMPRESSED_SIGNED_RED_RGTC1;
+    case 141: return GL_COMPRESSED_RG_RGTC2;
+    case 142: return GL_COMPRESSED_SIGNED_RG_RGTC2;
+    case 143: return GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT;
+    case 144: return GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT;
+    case 145: case 146: return GL_COMPRESSED_RGBA_BPTC_UNORM;
+    case 147: case 148: return GL_COMPRESSED_RGB8_ETC2;
+    case 149: case 150: return GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2;
+    case 151: case 152: return GL_COMPRESSED_RGBA8_ETC2_EAC;
+    case 153: return GL_COMPRESSED_R11_EAC;
+    case 154: return GL_COMPRESSED_SIGNED_R11_EAC;
+    case 155: return GL_COMPRESSED_RG11_EAC;
+    case 156: return GL_COMPRESSED_SIGNED_RG11_EAC;
+    default: break;
+    }
+    if (vkFormat >= vkFirstAstc && vkFormat < vkFirstAstc + 2 * std::size(astcFootprints)) {
+        return glFirstAstc + static_cast<int>((vkFormat - vkFirstAstc) / 2);
+    }
+    return 0;
+}
+
+// Block data is read when this build's block decoders know the format.
+PixelFormat blocks(std::string name, int glFormat)
+{
+    PixelFormat format;
+    format.name = std::move(name);
+    if (findCompressedFormat(glFormat) == nullptr) {
+        format.refusal = "the KTX format " + format.name + " is not supported";
+    } else {
+        format.blockFormat = glFormat;
+    }
+    return format;
+}
+
+PixelFormat refused(std::string name, std::string reason)
+{
+    PixelFormat format;
+    format.name = std::move(name);
+    format.refusal = std::move(reason);
+    return format;
+}
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string hexName(const char* what, std::uint32_t value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%s 0x%04X", what, static_cast<unsigned>(value));
+    return text;
+}
+
+// ---- KTX 1
+
+struct GlCompressed {
+    int glInternalFormat;
+    const char* name;
+    int readAs;
+};
+
+constexpr GlCompressed glCompressed[] = {
+    {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, "COMPRESSED_RGB_S3TC_DXT1", GL_COMPRESSED_RGB_S3TC_DXT1_EXT},
+    {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, "COMPRESSED_RGBA_S3TC_DXT1", GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
+    {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, "COMPRESSED_RGBA_S3TC_DXT3", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
+    {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, "COMPRESSED_RGBA_S3TC_DXT5", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
+    {GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, "COMPRESSED_SRGB_S3TC_DXT1", GL_COMPRESSED_RGB_S3TC_DXT1_EXT},
+    {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT1", GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
+    {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT3", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
+    {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT5", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
+    {GL_COMPRESSED_RED_RGTC1, "COMPRESSED_RED_RGTC1", GL_COMPRESSED_RED_RGTC1},
+    {GL_COMPRESSED_SIGNED_RED_RGTC1, "COMPRESSED_SIGNED_RED_RGTC1", GL_COMPRESSED_SIGNED_RED_RGTC1},
+    {GL_COMPRESSED_RG_RGTC2, "COMPRESSED_RG_RGTC2", GL_COMPRESSED_RG_RGTC2},
+    {GL_COMPRESSED_SIGNED_RG_RGTC2, "COMPRESSED_SIGNED_RG_RGTC2", GL_COMPRESSED_SIGNED_RG_RGTC2},
+    {GL_COMPRESSED_RGBA_BPTC_UNORM, "COMPRESSED_RGBA_BPTC_UNORM", GL_COMPRESSED_RGBA_BPTC_UNORM},
+    {GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM, "COMPRESSED_SRGB_ALPHA_BPTC_UNORM", GL_COMPRESSED_RGBA_BPTC_UNORM},
+    {GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, "COMPRESSED_RGB_BPTC_SIGNED_FLOAT", GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT},
+    {GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, "COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT",
+        GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT},
+    // ETC2 decoders read ETC1 blocks, which are a subset of ETC2's.
+    {glEtc1, "ETC1_RGB8_OES", GL_COMPRESSED_RGB8_ETC2},
+    {GL_COMPRESSED_R11_EAC, "COMPRESSED_R11_EAC", GL_COMPRESSED_R11_EAC},
+    {GL_COMPRESSED_SIGNED_R11_EAC, "COMPRESSED_SIGNED_R11_EAC", GL_COMPRESSED_SIGNED_R11_EAC},
+    {GL_COMPRESSED_RG11_EAC, "COMPRESSED_RG11_EAC", GL_COMPRESSED_RG11_EAC},
+    {GL_COMPRESSED_SIGNED_RG11_EAC, "COMPRESSED_SIGNED_RG11_EAC", GL_COMPRESSED_SIGNED_RG11_EAC},
+    {GL_COMPRESSED_RGB8_ETC2, "COMPRESSED_RGB8_ETC2", GL_COMPRESSED_RGB8_ETC2},
+    {GL_COMPRESSED_SRGB8_ETC2, "COMPRESSED_SRGB8_ETC2", GL_COMPRESSED_RGB8_ETC2},
+    {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2",
+        GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
+    {GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2",
+        GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
+    {GL_COMPRESSED_RGBA8_ETC2_EAC, "COMPRESSED_RGBA8_ETC2_EAC", GL_COMPRESSED_RGBA8_ETC2_EAC},
+    {GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, "COMPRESSED_SRGB8_ALPHA8_ETC2_EAC", GL_COMPRESSED_RGBA8_ETC2_EAC},
+};
+
+bool isPvrtc(std::uint32_t glInternalFormat)
+{
+    return (glInternalFormat >= GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG
+               && glInternalFormat <= GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG)
+        || glInternalFormat == GL_COMPRESSED_RGBA_PVRTC_2BPPV2_IMG
+        || glInternalFormat == GL_COMPRESSED_RGBA_PVRTC_4BPPV2_IMG;
+}
+
+PixelFormat glCompressedFormat(std::uint32_t glInternalFormat)
+{
+    for (const GlCompressed& entry : glCompressed) {
+        if (static_cast<std::uint32_t>(entry.glInternalFormat) == glInternalFormat) {
+            return blocks(entry.name, entry.readAs);
+        }
+    }
+    const std::uint32_t footprints = std::size(astcFootprints);
+    for (std::uint32_t first : {std::uint32_t {glFirstAstc}, std::uint32_t {glFirstSrgbAstc}}) {
+        if (glInternalFormat >= first && glInternalFormat < first + footprints) {
+            const char* kind = first == glFirstAstc ? "COMPRESSED_RGBA_ASTC_" : "COMPRESSED_SRGB8_ALPHA8_ASTC_";
+            return blocks(kind + std::string(astcFootprints[glInternalFormat - first]),
+                glFirstAstc + static_cast<int>(glInternalFormat - first));
+        }
+    }
+    const std::string name = hexName("glInternalFormat", glInternalFormat);
+    if (isPvrtc(glInternalFormat)) {
+        return refused(name, "PVRTC data is not supported");
+    }
+    return refused(name, "the KTX 1 compressed " + name + " is not supported");
+}
+
+struct GlPlain {
+    GLenum glFormat;
+    GLenum glType;
+    const char* name;
+    std::uint32_t dxgiFormat;
+    const dds::PlainLayout* own;
+};
+
+constexpr GlPlain glPlains[] = {
+    {GL_RGBA, GL_UNSIGNED_BYTE, "RGBA/UNSIGNED_BYTE", 28, nullptr},
+    {GL_BGRA, GL_UNSIGNED_BYTE, "BGRA/UNSIGNED_BYTE", 87, nullptr},
+    {GL_RGB, GL_UNSIGNED_BYTE, "RGB/UNSIGNED_BYTE", 0, &rgb8},
+    {GL_BGR, GL_UNSIGNED_BYTE, "BGR/UNSIGNED_BYTE", 0, &bgr8},
+    {GL_RED, GL_UNSIGNED_BYTE, "RED/UNSIGNED_BYTE", 61, nullptr},
+    {GL_RG, GL_UNSIGNED_BYTE, "RG/UNSIGNED_BYTE", 49, nullptr},
+    {GL_ALPHA, GL_UNSIGNED_BYTE, "ALPHA/UNSIGNED_BYTE", 65, nullptr},
+    {GL_LUMINANCE, GL_UNSIGNED_BYTE, "LUMINANCE/UNSIGNED_BYTE", 0, &luminance8},
+    {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, "LUMINANCE_ALPHA/UNSIGNED_BYTE", 0, &luminanceAlpha8},
+    {GL_RGBA, GL_BYTE, "RGBA/BYTE", 31, nullptr},
+    {GL_RG, GL_BYTE, "RG/BYTE", 51, nullptr},
+    {GL_RED, GL_BYTE, "RED/BYTE", 63, nullptr},
+    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, "RGB/UNSIGNED_SHORT_5_6_5", 85, nullptr},
+    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV, "RGB/UNSIGNED_SHORT_5_6_5_REV", 0, &bgr565},
+    {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, "RGBA/UNSIGNED_SHORT_4_4_4_4", 0, &rgba4444},
+    {GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, "BGRA/UNSIGNED_SHORT_4_4_4_4_REV", 115, nullptr},
+    {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, "RGBA/UNSIGNED_SHORT_5_5_5_1", 0, &rgba5551},
+    {GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, "BGRA/UNSIGNED_SHORT_1_5_5_5_REV", 86, nullptr},
+    {GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, "RGBA/UNSIGNED_INT_2_10_10_10_REV", 24, nullptr},
+    {GL_RED, GL_UNSIGNED_SHORT, "RED/UNSIGNED_SHORT", 56, nullptr},
+    {GL_RG, GL_UNSIGNED_SHORT, "RG/UNSIGNED_SHORT", 35, nullptr},
+    {GL_RGBA, GL_UNSIGNED_SHORT, "RGBA/UNSIGNED_SHORT", 11, nullptr},
+    {GL_RED, GL_SHORT, "RED/SHORT", 58, nullptr},
+    {GL_RG, GL_SHORT, "RG/SHORT", 37, nullptr},
+    {GL_RGBA, GL_SHORT, "RGBA/SHORT", 13, nullptr},
+    {GL_RED, GL_HALF_FLOAT, "RED/HALF_FLOAT", 54, nullptr},
+    {GL_RG, GL_HALF_FLOAT, "RG/HALF_FLOAT", 34, nullptr},
+    {GL_RGBA, GL_HALF_FLOAT, "RGBA/HALF_FLOAT", 10, nullptr},
+    {GL_RED, GL_FLOAT, "RED/FLOAT", 41, nullptr},
+    {GL_RG, GL_FLOAT, "RG/FLOAT", 16, nullptr},
+    {GL_RGB, GL_FLOAT, "RGB/FLOAT", 6, nullptr},
+    {GL_RGBA, GL_FLOAT, "RGBA/FLOAT", 2, nullptr},
+    {GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, "RGB/UNSIGNED_INT_10F_11F_11F_REV", 26, nullptr},
+    {GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV, "RGB/UNSIGNED_INT_5_9_9_9_REV", 67, nullptr},
+};
+
+int glTypeBytes(std::uint32_t glType)
+{
+    switch (glType) {
+    case GL_UNSIGNED_BYTE: case GL_BYTE: return 1;
+    case GL_UNSIGNED_SHORT: case GL_SHORT: case GL_HALF_FLOAT: case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_5_6_5_REV: case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_4_4_4_4_REV:
+    case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_1_5_5_5_REV: return 2;
+    default: return 4;
+    }
+}
+
+bool isIntegerGlFormat(std::uint32_t glFormat)
+{
+    switch (glFormat) {
+    case GL_RED_INTEGER: case GL_GREEN_INTEGER: case GL_BLUE_INTEGER: case GL_ALPHA_INTEGER: case GL_RG_INTEGER:
+    case GL_RGB_INTEGER: case GL_RGBA_INTEGER: case GL_BGR_INTEGER: case GL_BGRA_INTEGER: return true;
+    default: return false;
+    }
+}
+
+// The layout behind a DXGI number, or a refusal while the DDS layouts lack it.
+PixelFormat plain(std::string name, std::uint32_t dxgiFormat, const dds::PlainLayout* own)
+{
+    PixelFormat format;
+    format.name = std::move(name);
+    format.layout = own != nullptr ? own : dds::plainLayout(dxgiFormat);
+    if (format.layout == nullptr) {
+        format.refusal = "the KTX format " + format.name + " is not supported";
+    }
+    return format;
+}
+
+} // namespace
+
+PixelFormat fromVkFormat(std::uint32_t vkFormat)
+{
+    const std::string name = vkFormat < std::size(vkNames) ? vkNames[vkFormat]
+        : vkFormat == vkA4R4G4B4                           ? "A4R4G4B4_UNORM_PACK16"
+        : vkFormat == vkA8                                 ? "A8_UNORM"
+                                                           : "VkFormat " + std::to_string(vkFormat);
+    if (const int glFormat = vkBlockFormat(vkFormat)) {
+        return blocks(name, glFormat);
+    }
+    for (const VkPlain& entry : vkPlains) {
+        if (entry.vkFormat == vkFormat) {
+            return plain(name, entry.dxgiFormat, entry.own);
+        }
+    }
+    if (vkFormat >= vkFirstPvrtc && vkFormat <= vkLastPvrtc) {
+        return refused(name, "PVRTC data is not supported");
+    }
+    if (contains(name, "INT") || contains(name, "SCALED")) {
+        return refused(name, "integer formats are not supported: the KTX format is " + name);
+    }
+    if (vkFormat >= vkFirstAstcHdr && vkFormat <= vkLastAstcHdr) {
+        return refused("ASTC HDR " + name, "ASTC HDR blocks are not supported");
+    }
+    return refused(name, "the KTX format " + name + " is not supported");
+}
+
+PixelFormat fromGlFormat(std::uint32_t glType, std::uint32_t glFormat, std::uint32_t glInternalFormat)
+{
+    // Block data has no type; writers are known to leave a format beside it, which says nothing.
+    if (glType == 0) {
+        return glCompressedFormat(glInternalFormat);
+    }
+    const std::string typeAndFormat = hexName("glFormat", glFormat) + " " + hexName("glType", glType);
+    if (isIntegerGlFormat(glFormat)) {
+        return refused(typeAndFormat, "integer formats are not supported: the KTX file has " + typeAndFormat);
+    }
+    for (const GlPlain& entry : glPlains) {
+        if (entry.glFormat == glFormat && entry.glType == glType) {
+            PixelFormat format = plain(entry.name, entry.dxgiFormat, entry.own);
+            format.elementBytes = glTypeBytes(glType);
+            return format;
+        }
+    }
+    if (glFormat == 0) {
+        return refused(typeAndFormat, "the KTX 1 " + typeAndFormat + " mixes compressed and plain data");
+    }
+    return refused(typeAndFormat, "the KTX 1 " + typeAndFormat + " is not supported");
+}
+
+} // namespace ktx
+
+} // namespace glintvale

@@ -1,0 +1,86 @@
+// A KTX file's picture as the loaders use it: its format and size, how the file holds it, and
+// where every stored level lies. Both containers' readers fill one; the first array layer's
+// faces of a level are then copied, byte-swapped or inflated straight to where they are used.
+#pragma once
+
+#include "ktx/KtxFormats.h"
+#include "ktx/Supercompression.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace glintvale {
+
+namespace ktx {
+
+// The 12 bytes each container starts with: the loaders' signatures.
+constexpr unsigned char ktx1Identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
+constexpr unsigned char ktx2Identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '2', '0', 0xBB, '\r', '\n', 0x1A, '\n'};
+
+// A level as the file holds it: its first array layer's faces come first.
+struct StoredLevel {
+    const unsigned char* data;
+    std::size_t length; // bytes in the file
+    std::uint64_t stated; // bytes of the whole level once inflated
+};
+
+struct Image {
+    const char* container = ""; // "KTX 1", "KTX 2"
+    PixelFormat format;
+    int width = 0;
+    int height = 0;
+    int levels = 1;
+    int faces = 1;
+    std::uint32_t layers = 0; // 0: not an array
+    const char* supercompression = nullptr; // "zstd", "zlib"
+    Scheme scheme = Scheme::zstd; // when supercompression is set
+    bool bigEndian = false;
+    int rowAlignment = 1; // KTX 1 pads plain rows to 4 bytes
+    bool rowZeroIsTop = true;
+
+    std::vector<StoredLevel> stored;
+
+    int levelWidth(int level) const { return width >> level > 0 ? width >> level : 1; }
+    int levelHeight(int level) const { return height >> level > 0 ? height >> level : 1; }
+    std::size_t faceBytes(int level) const;
+
+    // The first `count` faces of a level, faceBytes(level) each, into out. False, with the
+    // reason set, when supercompressed data does not inflate to the level's size.
+    bool readFaces(int level, int count, unsigned char* out) const;
+
+    // The same where the file holds them as they are used, else read into scratch; null, with
+    // the reason set, when that fails.
+    const unsigned char* facesOf(int level, int count, std::unique_ptr<unsigned char[]>& scratch) const;
+
+    // "KTX 2 BC7_UNORM_BLOCK, zstd, 10 levels, cube map", for tools.
+    std::string description() const;
+};
+
+// The header's size fields as a container names and stores them.
+struct Shape {
+    const char* facesField; // "numberOfFaces", "faceCount"
+    const char* levelsField;
+    std::uint32_t width, height, depth, layers, faces, levels;
+};
+
+// Checks the shape against what the library reads (a 2D picture, 1 or 6 faces, a level count
+// the size allows; a cube map when `faces` is 6) and stores it in image. A face count of 0,
+// which writers are known to store, reads as 1. False, with the reason set, otherwise.
+bool setShape(const Shape& shape, int faces, Image& image);
+
+// Bytes of one face of width x height: whole blocks, or rows padded to rowAlignment.
+std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int rowAlignment);
+
+// The largest level count a width x height image has (down to 1x1).
+int fullChainLevels(int width, int height);
+
+// Whether the KTXorientation entry of a key/value block puts the picture's top in row 0; true
+// when it has none. Keys compare without regard to case, as writers spell them both ways.
+bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);
+
+} // namespace ktx
+
+} // namespace glintvale
