@@ -4,7 +4,7 @@
 
 #include "PngEncoder.h"
 #include "PngLoader.h"
-#include "png/PngMemorySource.h"
+#include "LibpngReference.h"
 
 #include <png.h>
 
