@@ -11,3 +11,9 @@
 // type PNG does not have.
 bool unfilterPngRow(unsigned filter, const unsigned char* in, unsigned char* out, const unsigned char* above,
     std::size_t bytes, int step);
+
+// Two consecutive rows with the same filter type unfiltered together, `in1`'s row above being
+// `out0`: faster where the work allows it (Average and Paeth on pixels of 3 or 4 bytes), and
+// false, with nothing written, where it does not.
+bool unfilterPngRowPair(unsigned filter, const unsigned char* in0, unsigned char* out0, const unsigned char* in1,
+    unsigned char* out1, const unsigned char* above, std::size_t bytes, int step);

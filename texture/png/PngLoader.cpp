@@ -27,6 +27,14 @@ struct FreeBytes {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
 };
 
+// Where row `row` of the pass is unfiltered: straight into the texture when its bytes are
+// texture bytes, else in place after its filter byte.
+unsigned char* rowOutput(const PngRowPlacement& placement, const PngPass& pass, std::uint32_t row, unsigned char* data)
+{
+    unsigned char* direct = placement.directRow(pass.yStart + row * pass.yStep);
+    return direct != nullptr ? direct : data + 1;
+}
+
 // Unfilters every row of every pass, in the order the data holds them, and places it. Rows
 // that are texture rows as they stand are unfiltered straight into the texture; the others in
 // place in the inflated data, the row above being the previous one there.
@@ -44,8 +52,19 @@ bool placeRows(const PngHeader& header, unsigned char* data, PngRowPlacement& pl
         const std::size_t rowBytes = header.rowBytes(pass.width);
         const unsigned char* above = zeros.data();
         for (std::uint32_t row = 0; row < pass.height; ++row, data += 1 + rowBytes) {
-            unsigned char* direct = placement.directRow(pass.yStart + row * pass.yStep);
-            unsigned char* out = direct != nullptr ? direct : data + 1;
+            unsigned char* out = rowOutput(placement, pass, row, data);
+            if (row + 1 < pass.height && data[1 + rowBytes] == data[0]) {
+                unsigned char* next = data + 1 + rowBytes;
+                unsigned char* nextOut = rowOutput(placement, pass, row + 1, next);
+                if (unfilterPngRowPair(data[0], data + 1, out, next + 1, nextOut, above, rowBytes, step)) {
+                    placement.put(pass, row, out);
+                    placement.put(pass, row + 1, nextOut);
+                    above = nextOut;
+                    ++row;
+                    data = next;
+                    continue;
+                }
+            }
             if (!unfilterPngRow(data[0], data + 1, out, above, rowBytes, step)) {
                 if (passCount == 1) {
                     refuseLoad("row %u has filter type %d; PNG has 0 to 4", row, data[0]);
