@@ -31,8 +31,8 @@ target_include_directories(png_reference PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(png_reference PUBLIC texture PNG::PNG)
 
 # Our PNG decoder against the reference over generated files, their cuts and damage, PngSuite
-# (skipped where it is absent) and the fuzzing seeds.
-add_executable(texture_png_differential_tests EncodedImages.cpp PngDifferentialTest.cpp)
+# (skipped where it is absent) and the fuzzing seeds; its row filters against their definition.
+add_executable(texture_png_differential_tests EncodedImages.cpp PngDifferentialTest.cpp PngFiltersTest.cpp)
 target_link_libraries(texture_png_differential_tests PRIVATE png_reference imagefiles ZLIB::ZLIB GTest::gtest_main)
 target_compile_definitions(texture_png_differential_tests PRIVATE
   GLINTVALE_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus" GLINTVALE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -24,6 +24,16 @@ void everyNthByte(const unsigned char* in, unsigned char* out, std::size_t count
     }
 }
 
+// Pixels of `components` bytes from a packed pass row to every `xStep`-th place of a texture row.
+template <int components>
+void spread(const unsigned char* in, unsigned char* out, std::uint32_t count, std::uint32_t xStep)
+{
+    const std::size_t stride = static_cast<std::size_t>(xStep) * components;
+    for (std::uint32_t i = 0; i < count; ++i, in += components, out += stride) {
+        std::memcpy(out, in, components);
+    }
+}
+
 } // namespace
 
 int PngRowPlacement::componentsFor(const PngHeader& header)
@@ -107,10 +117,10 @@ void PngRowPlacement::put(const PngPass& pass, std::uint32_t row, const unsigned
         return;
     }
     convert(bytes, passRow.data(), pass.width);
-    const unsigned char* in = passRow.data();
-    unsigned char* pixel = out + static_cast<std::size_t>(pass.xStart) * components;
-    const std::size_t step = static_cast<std::size_t>(pass.xStep) * components;
-    for (std::uint32_t i = 0; i < pass.width; ++i, in += components, pixel += step) {
-        std::memcpy(pixel, in, components);
+    unsigned char* first = out + static_cast<std::size_t>(pass.xStart) * components;
+    switch (components) {
+    case 1: spread<1>(passRow.data(), first, pass.width, pass.xStep); break;
+    case 3: spread<3>(passRow.data(), first, pass.width, pass.xStep); break;
+    default: spread<4>(passRow.data(), first, pass.width, pass.xStep); break;
     }
 }
