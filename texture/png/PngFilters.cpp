@@ -120,14 +120,11 @@ void storePixel(unsigned char* bytes, __m128i lanes)
     writePixel<step>(bytes, static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_packus_epi16(lanes, lanes))));
 }
 
-struct SubLanes {
-    static __m128i predict(__m128i left, __m128i, __m128i) { return left; }
-};
-
 struct AverageLanes {
     static __m128i predict(__m128i left, __m128i up, __m128i) { return _mm_srli_epi16(_mm_add_epi16(left, up), 1); }
 };
 
+// The rewritten Paeth of the scalar path; "threshold <= low" is taken as "low + 1 > threshold".
 struct PaethLanes {
     static __m128i predict(__m128i left, __m128i up, __m128i upLeft)
     {
@@ -203,7 +200,6 @@ void undoByPixelBest(const unsigned char* in, unsigned char* out, const unsigned
     undoByPixel<step, Filter>(in, out, above, bytes);
 }
 
-struct SubLanes { };
 struct AverageLanes { };
 struct PaethLanes { };
 #endif
