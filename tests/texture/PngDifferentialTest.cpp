@@ -382,8 +382,10 @@ TEST(PngDifferential, ChunkOrderAndImageDataGiveLibpngsOutcome)
         add("tRNS after IDAT" + type, image, [&](auto& c) { before(c, c.size() - 1, { "tRNS", { 0, 1 } }); });
         add("invalid chunk type" + type, image, [&](auto& c) { before(c, 1, { "a1bC", {} }); });
     }
-    for (const RawImage& image : { grey, rgb }) {
-        const std::string type = " type " + std::to_string(image.colorType);
+    const RawImage wide { 300, 200, 8, 2, 0, 5, 9 };
+    const RawImage widePalette { 517, 61, 4, 3, 1, 5, 4 };
+    for (const RawImage& image : { grey, rgb, wide, widePalette }) {
+        const std::string type = " type " + std::to_string(image.colorType) + " width " + std::to_string(image.width);
         const Bytes rows = filteredRows(image);
         const auto withStream = [&](const std::string& name, const Bytes& stream) {
             std::vector<Chunk> chunks = chunksOf(image);
