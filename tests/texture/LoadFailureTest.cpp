@@ -50,6 +50,40 @@ Bytes pngClaiming(std::uint32_t width, std::uint32_t height)
     return file;
 }
 
+// A PNG made chunk by chunk: IHDR for width x 1 of the colour type at 8 bits, the extra
+// chunks, one IDAT holding `rows` (filter bytes included) deflated, IEND.
+Bytes pngChunk(const char* type, const Bytes& data)
+{
+    Bytes chunk(8 + data.size() + 4);
+    putBigEndian32(chunk, 0, static_cast<std::uint32_t>(data.size()));
+    std::copy(type, type + 4, chunk.begin() + 4);
+    std::copy(data.begin(), data.end(), chunk.begin() + 8);
+    putBigEndian32(chunk, 8 + data.size(), static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(4 + data.size()))));
+    return chunk;
+}
+
+Bytes pngWithRows(std::uint32_t width, int colorType, const std::vector<Bytes>& extraChunks, const Bytes& rows)
+{
+    Bytes header(13, 0);
+    putBigEndian32(header, 0, width);
+    putBigEndian32(header, 4, 1);
+    header[8] = 8;
+    header[9] = static_cast<unsigned char>(colorType);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    Bytes stream(size);
+    compress(stream.data(), &size, rows.data(), static_cast<uLong>(rows.size()));
+    stream.resize(size);
+    Bytes file = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    std::vector<Bytes> chunks = { pngChunk("IHDR", header) };
+    chunks.insert(chunks.end(), extraChunks.begin(), extraChunks.end());
+    chunks.push_back(pngChunk("IDAT", stream));
+    chunks.push_back(pngChunk("IEND", {}));
+    for (const Bytes& chunk : chunks) {
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
 // A 16x16 JPEG whose frame header (baseline, progressive, or either arithmetic-coded) claims
 // width x height.
 Bytes jpegClaiming(int width, int height, JpegOptions options = JpegOptions{16, 16, 3})
@@ -128,6 +162,7 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     unknownHeader.infoHeaderSize = 66;
     BmpHeaderFields twoPlanes;
     twoPlanes.planes = 2;
+    const Bytes oneGreyPixel = pngWithRows(1, 0, {}, {0, 9});
     PngOptions rgb4x4;
     rgb4x4.width = 4;
     rgb4x4.height = 4;
@@ -221,9 +256,16 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"arithmetic-progressive.jpg", Written, jpegClaiming(2049, 2048, arithmeticProgressive(3)), "an arithmetic-coded multi-scan JPEG of 2049x2048 is over the 4194304-pixel limit"},
         {"arithmetic-scans.jpg", Written, jpegWithScansRepeated(2048, 2048, 3), "an arithmetic-coded multi-scan JPEG of 2048x2048 is over the limit of 3145728 block decodes in its first"},
         {"signature.png", Written, {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"},
-        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "the PNG data ends at byte 20"},
-        {"cut-image-data.png", Written, firstBytes(encodePng(std::vector<unsigned>(48, 7), rgb4x4), 50), "the PNG data ends at byte 50"},
-        {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "libpng: IHDR: CRC error"},
+        {"cut.png", Written, firstBytes(pngClaiming(1, 1), 20), "the IHDR data ends at byte 20"},
+        {"cut-image-data.png", Written, firstBytes(encodePng(std::vector<unsigned>(48, 7), rgb4x4), 50), "the IDAT data ends at byte 50"},
+        {"cut-before-end.png", Written, firstBytes(oneGreyPixel, oneGreyPixel.size() - 12), ", before its IEND chunk"},
+        {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "the IHDR chunk's CRC does not match (chunk at byte 8)"},
+        {"image-data-checksum.png", Written, withByte(oneGreyPixel, 45, 0), "the IDAT chunk's CRC does not match (chunk at byte 33)"},
+        {"colour-type-5.png", Written, pngWithRows(1, 5, {}, {0, 9}), "the IHDR chunk gives colour type 5, which PNG does not have"},
+        {"critical-chunk.png", Written, pngWithRows(1, 0, {pngChunk("ABCD", {})}, {0, 9}), "the ABCD chunk at byte 33 is critical and not one PNG defines"},
+        {"no-palette.png", Written, pngWithRows(1, 3, {}, {0, 0}), "the IDAT chunk at byte 33 comes before the PLTE chunk a palette image needs"},
+        {"filter-type-5.png", Written, pngWithRows(1, 0, {}, {5, 9}), "row 0 has filter type 5; PNG has 0 to 4"},
+        {"short-image-data.png", Written, pngWithRows(4, 0, {}, {0, 9, 9}), "the image data from byte 33 inflates to 3 bytes; the header needs 5"},
         {"huge.png", Written, pngClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
     };
     const std::string longName = "a." + std::string(127, 'e');

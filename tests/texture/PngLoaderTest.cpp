@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <string>
 
 using namespace glintvale;
@@ -215,16 +216,20 @@ TEST(PngLoader, DataThatIsNotPngGivesNull)
     }
 }
 
-// Every prefix past the signature runs out while libpng reads, the later ones after the
-// texture and the rows exist, and says where the data ended; the sanitizer build sees any
-// leak, and a read past the data meets an inaccessible page.
+// Every prefix past the signature is refused and says where the data ended (in a chunk's
+// header, data or CRC, or before IEND); the sanitizer build sees any leak, and a read past the
+// data meets an inaccessible page.
 TEST(PngLoader, EveryTruncationGivesNull)
 {
     const Bytes file = smallPng();
     for (std::size_t length = 0; length < file.size(); ++length) {
         EXPECT_EQ(loadPng(Bytes(file.begin(), file.begin() + static_cast<long>(length))), nullptr) << length;
         if (length >= 8) {
-            EXPECT_EQ(std::string(lastLoadFailure()), "the PNG data ends at byte " + std::to_string(length));
+            const std::string reason = lastLoadFailure();
+            const std::string where = "ends at byte " + std::to_string(length);
+            const std::size_t at = reason.find(where);
+            EXPECT_TRUE(at != std::string::npos && !std::isdigit(static_cast<unsigned char>(reason[at + where.size()])))
+                << reason;
         }
     }
     EXPECT_NE(loadPng(file), nullptr);

@@ -84,7 +84,7 @@ std::vector<ImageFile> imageFiles()
         {"header.tga", firstBytes(tgaFile(TgaFields {2, 24, 1, 1}, {1, 2, 3}), 4), 0, 0, 0, "the TGA header ends at byte 4 of 18"},
         {"dxt2.dds", dds::file(dds::compressed("DXT2", 4, 4), Bytes(16, 0)), 0, 0, 0, "DDS FourCC \"DXT2\" is not supported"},
         {"signature.jpg", {'G', 'I', 'F', '8', '9', 'a'}, 0, 0, 0, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},
-        {"cut.png", firstBytes(encodePng(asSamples(noiseBytes(48 * 40 * 3, 6)), rgb), 300), 0, 0, 0, "the PNG data ends at byte 300"},
+        {"cut.png", firstBytes(encodePng(asSamples(noiseBytes(48 * 40 * 3, 6)), rgb), 300), 0, 0, 0, "the IDAT data ends at byte 300"},
         {"empty.png", {}, 0, 0, 0, "the file is empty"},
         {"picture.gif", {'G', 'I', 'F', '8', '9', 'a'}, 0, 0, 0, "no loader for the extension \"gif\""},
     };

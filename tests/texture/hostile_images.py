@@ -255,7 +255,7 @@ def hostile_files():
                                                 refused("inflates past its stated 16 bytes")),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
-                                           refused("libpng")),
+                                           refused("cannot inflate to")),
         "png-ztxt-100MB.png": (small_png_with(png.chunk(b"zTXt", b"Comment\0\0" + inflating_to(100 << 20))),
                                loads(1, 1)),
         "png-iccp-100MB.png": (small_png_with(png.chunk(b"iCCP", b"profile\0\0" + inflating_to(100 << 20))),

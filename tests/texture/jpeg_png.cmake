@@ -23,3 +23,17 @@ set_tests_properties(texture_pngsuite PROPERTIES SKIP_RETURN_CODE 77)
 glintvale_add_python_test(texture_jpeg_djpeg ${CMAKE_CURRENT_SOURCE_DIR}/test_jpeg_djpeg.py)
 # Exit status 77: cjpeg or djpeg is not installed.
 set_tests_properties(texture_jpeg_djpeg PROPERTIES SKIP_RETURN_CODE 77)
+
+# The PNG loader as libpng decoded the files: the reference for our own decoder, and libpng's
+# column in the decoding benchmark.
+add_library(png_reference STATIC LibpngReference.cpp)
+target_include_directories(png_reference PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(png_reference PUBLIC texture PNG::PNG)
+
+# Our PNG decoder against the reference over generated files, their cuts and damage, PngSuite
+# (skipped where it is absent) and the fuzzing seeds; its row filters against their definition.
+add_executable(texture_png_differential_tests EncodedImages.cpp PngDifferentialTest.cpp PngFiltersTest.cpp)
+target_link_libraries(texture_png_differential_tests PRIVATE png_reference imagefiles ZLIB::ZLIB GTest::gtest_main)
+target_compile_definitions(texture_png_differential_tests PRIVATE
+  GLINTVALE_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus" GLINTVALE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+glintvale_add_test_binary(texture_png_differential_tests)

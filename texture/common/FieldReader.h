@@ -1,4 +1,5 @@
-// Reads a file's header fields in the order the format's table lists them, little-endian,
+// Reads a file's header fields in the order the format's table lists them, little-endian
+// (PNG's big-endian numbers through u32BigEndian),
 // through one bounds check. Each part of the file (a header, a palette, the pixel data) is
 // announced with its name and size, so a file that ends inside it is refused with where it
 // ended: "the TGA header ends at byte 4 of 18". After the first failed read every read gives
@@ -48,6 +49,12 @@ public:
     }
 
     std::int32_t s32() { return static_cast<std::int32_t>(u32()); }
+
+    std::uint32_t u32BigEndian()
+    {
+        const unsigned char* bytes = take(4);
+        return bytes == nullptr ? 0 : readU32BigEndian(bytes);
+    }
 
     void skip(std::int64_t count) { take(count); }
 

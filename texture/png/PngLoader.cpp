@@ -1,168 +1,85 @@
-// PNG decoding with libpng from the file's bytes in memory. The library does the format's
-// work, including widening every bit depth to 8 bits per sample; transparency chunks and
-// gamma are not applied.
+// PNG decoding of our own: the chunks read and checked as libpng checks them, the image data
+// inflated with libdeflate in one call, the rows unfiltered and written straight into the
+// texture. Every bit depth is reduced to 8 bits per sample; transparency chunks and gamma are
+// not applied.
 #include "png/PngLoader.h"
 
 #include "FileData.h"
-#include "common/ImageSize.h"
 #include "LoadFailure.h"
-#include "png/PngMemorySource.h"
-#include "common/PixelStore.h"
 #include "Texture.h"
-#include "common/TextureRows.h"
-
-#include <png.h>
+#include "common/ImageSize.h"
+#include "png/PngChunks.h"
+#include "png/PngFilters.h"
+#include "png/PngImageData.h"
+#include "png/PngRowPlacement.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace glintvale {
 
 namespace {
 
-constexpr std::size_t signatureSize = 8;
+constexpr unsigned char signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
-// libpng's own words become the load's reason; printed as the library's default handler would.
-// The read function's message is already the reason, in our words.
-[[noreturn]] void recordErrorAndJump(png_structp png, png_const_charp message)
+struct FreeBytes {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+
+// Where row `row` of the pass is unfiltered: straight into the texture when its bytes are
+// texture bytes, else in place after its filter byte.
+unsigned char* rowOutput(const PngRowPlacement& placement, const PngPass& pass, std::uint32_t row, unsigned char* data)
 {
-    std::fprintf(stderr, "libpng error: %s\n", message);
-    if (message != lastLoadFailure()) {
-        refuseLoad("libpng: %s", message);
-    }
-    png_longjmp(png, 1);
+    unsigned char* direct = placement.directRow(pass.yStart + row * pass.yStep);
+    return direct != nullptr ? direct : data + 1;
 }
 
-// Texture components by colour type: grey with alpha keeps only its alpha sample, which a
-// 1-component texture uploads as alpha. 0 for a colour type that is not valid.
-int componentsFor(int colorType)
+// Unfilters every row of every pass, in the order the data holds them, and places it. Rows
+// that are texture rows as they stand are unfiltered straight into the texture; the others in
+// place in the inflated data, the row above being the previous one there.
+bool placeRows(const PngHeader& header, unsigned char* data, PngRowPlacement& placement)
 {
-    switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_PALETTE: return 3;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 1;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 0;
-    }
-}
-
-// Widens every depth to one byte per sample (palette images: one byte per index) without
-// the transparency expansion that png_set_expand would add.
-void requestEightBitSamples(png_structp png, png_infop info)
-{
-    const int bitDepth = png_get_bit_depth(png, info);
-    if (bitDepth == 16) {
-        png_set_strip_16(png);
-    } else if (bitDepth < 8 && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY) {
-        png_set_expand_gray_1_2_4_to_8(png);
-    } else if (bitDepth < 8) {
-        png_set_packing(png);
-    }
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-}
-
-// Palette and grey-with-alpha rows need converting; the other types are stored as the
-// library delivers them.
-void convertRow(const png_byte* row, int colorType, png_const_colorp palette, int paletteSize, SourcePixel* scratch,
-    int width)
-{
-    for (int x = 0; x < width; ++x) {
-        if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-            scratch[x] = SourcePixel { row[2 * x + 1], 0, 0, 0 };
-        } else if (row[x] < paletteSize) {
-            const png_color& entry = palette[row[x]];
-            scratch[x] = SourcePixel { entry.red, entry.green, entry.blue, 0 };
-        } else {
-            scratch[x] = SourcePixel { 0, 0, 0, 0 };
+    PngPass passes[maxPngPasses];
+    const int passCount = pngPasses(header, passes);
+    const std::vector<unsigned char> zeros(header.rowBytes(header.width));
+    const int step = header.filterStep();
+    for (int p = 0; p < passCount; ++p) {
+        const PngPass& pass = passes[p];
+        if (pass.width == 0) {
+            continue;
+        }
+        const std::size_t rowBytes = header.rowBytes(pass.width);
+        const unsigned char* above = zeros.data();
+        for (std::uint32_t row = 0; row < pass.height; ++row, data += 1 + rowBytes) {
+            unsigned char* out = rowOutput(placement, pass, row, data);
+            if (row + 1 < pass.height && data[1 + rowBytes] == data[0]) {
+                unsigned char* next = data + 1 + rowBytes;
+                unsigned char* nextOut = rowOutput(placement, pass, row + 1, next);
+                if (unfilterPngRowPair(data[0], data + 1, out, next + 1, nextOut, above, rowBytes, step)) {
+                    placement.put(pass, row, out);
+                    placement.put(pass, row + 1, nextOut);
+                    above = nextOut;
+                    ++row;
+                    data = next;
+                    continue;
+                }
+            }
+            if (!unfilterPngRow(data[0], data + 1, out, above, rowBytes, step)) {
+                if (passCount == 1) {
+                    refuseLoad("row %u has filter type %d; PNG has 0 to 4", row, data[0]);
+                    return false;
+                }
+                refuseLoad("row %u of interlace pass %d has filter type %d; PNG has 0 to 4", row, p + 1, data[0]);
+                return false;
+            }
+            placement.put(pass, row, out);
+            above = out;
         }
     }
-}
-
-void release(Texture* texture, png_bytepp rows, png_bytep rowData, SourcePixel* scratch)
-{
-    std::free(scratch);
-    std::free(rowData);
-    std::free(rows);
-    delete texture;
-}
-
-// The library jumps back into this frame on a fatal error, past any destructor: only plain
-// pointers live here, volatile since they change after setjmp.
-Texture* decode(png_structp png, png_infop info, png_infop endInfo)
-{
-    Texture* volatile texture = nullptr;
-    png_bytepp volatile rows = nullptr;
-    png_bytep volatile rowData = nullptr;
-    SourcePixel* volatile scratch = nullptr;
-
-    if (setjmp(png_jmpbuf(png))) {
-        release(texture, rows, rowData, scratch);
-        return nullptr;
-    }
-
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    const int colorType = png_get_color_type(png, info);
-    const int components = componentsFor(colorType);
-    if (components == 0) {
-        return refuseLoad("PNG colour type %d is not valid", colorType);
-    }
-    if (!checkImageSize(width, height)) {
-        return nullptr;
-    }
-    requestEightBitSamples(png, info);
-    const std::size_t rowBytes = png_get_rowbytes(png, info);
-    if (png_get_bit_depth(png, info) != 8 || rowBytes != std::size_t { width } * png_get_channels(png, info)) {
-        return refuseLoad("libpng did not widen the samples to 8 bits");
-    }
-
-    // libpng writes every row or jumps out with an error: nothing is left to fill.
-    texture = makeTexture(static_cast<int>(width), static_cast<int>(height), components, PixelFill::none).release();
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
-    const bool direct = colorType != PNG_COLOR_TYPE_PALETTE && colorType != PNG_COLOR_TYPE_GRAY_ALPHA;
-    if (!direct) {
-        rowData = static_cast<png_bytep>(std::malloc(height * rowBytes));
-        scratch = static_cast<SourcePixel*>(std::malloc(width * sizeof(SourcePixel)));
-    }
-    if (rows == nullptr
-        || (!direct && (rowData == nullptr || scratch == nullptr))) {
-        release(texture, rows, rowData, scratch);
-        return refuseLoad("out of memory for a %ux%u image", width, height);
-    }
-
-    // The file stores the top row of the picture first. Where the library's rows already have
-    // the texture's layout it writes them in place.
-    const TextureRows placement(*texture, true);
-    for (png_uint_32 i = 0; i < height; ++i) {
-        rows[i] = direct ? placement.row(static_cast<int>(i)) : rowData + i * rowBytes;
-    }
-    png_read_image(png, rows);
-
-    if (!direct) {
-        png_colorp palette = nullptr;
-        int paletteSize = 0;
-        if (colorType == PNG_COLOR_TYPE_PALETTE) {
-            png_get_PLTE(png, info, &palette, &paletteSize);
-        }
-        for (png_uint_32 i = 0; i < height; ++i) {
-            convertRow(rows[i], colorType, palette, paletteSize, scratch, static_cast<int>(width));
-            placement.put(static_cast<int>(i), scratch);
-        }
-    }
-
-    png_read_end(png, endInfo);
-    Texture* result = texture;
-    release(nullptr, rows, rowData, scratch);
-    return result;
+    return true;
 }
 
 } // namespace
@@ -171,33 +88,32 @@ Texture* PngLoader::load(FileData* file)
 {
     clearLoadFailure();
     const std::size_t available = static_cast<std::size_t>(std::max(0, file->length - file->position));
-    if (available < signatureSize || png_sig_cmp(file->current(), 0, signatureSize) != 0) {
+    if (available < sizeof signature || std::memcmp(file->current(), signature, sizeof signature) != 0) {
         return refuseLoad("not a PNG file: it does not start with the PNG signature");
     }
-
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, recordErrorAndJump, nullptr);
-    if (png == nullptr) {
-        return refuseLoad("libpng cannot create its read structure");
+    PngChunks chunks;
+    if (!readPngChunks(*file, chunks)) {
+        return nullptr;
     }
-    png_infop info = png_create_info_struct(png);
-    png_infop endInfo = png_create_info_struct(png);
-    Texture* texture = nullptr;
-    if (info != nullptr && endInfo != nullptr) {
-        PngMemorySource source { file->current(), available };
-        png_set_read_fn(png, &source, readPngFromMemory);
-        // The chunk checksums still guard the data; zlib's second checksum over the whole
-        // inflated stream costs about a tenth of the decode.
-        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-        // Text, profiles and suggested palettes never reach a texture: passed over unread,
-        // compressed ones cannot make a small file inflate megabytes.
-        static const png_byte unusedChunks[] = "eXIf\0iCCP\0iTXt\0sPLT\0tEXt\0zTXt";
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unusedChunks, sizeof unusedChunks / 5);
-        texture = decode(png, info, endInfo);
-    } else {
-        refuseLoad("libpng cannot create its info structures");
+    const PngHeader& header = chunks.header;
+    if (!checkImageSize(header.width, header.height)) {
+        return nullptr;
     }
-    png_destroy_read_struct(&png, &info, &endInfo);
-    return texture;
+    const std::unique_ptr<unsigned char, FreeBytes> data(
+        inflatePngImageData(chunks, static_cast<std::size_t>(pngImageDataSize(header))));
+    if (data == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture = makeTexture(static_cast<int>(header.width), static_cast<int>(header.height),
+        PngRowPlacement::componentsFor(header), PixelFill::none);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    PngRowPlacement placement(chunks, *texture);
+    if (!placeRows(header, data.get(), placement)) {
+        return nullptr;
+    }
+    return texture.release();
 }
 
 } // namespace glintvale

@@ -1,4 +1,5 @@
-// PNG files through libpng, as 1-, 3- or 4-component textures.
+// PNG files as 1-, 3- or 4-component textures: chunks, inflate (libdeflate), unfiltering
+// and row placement of our own, with the outcome libpng's reading gives.
 #pragma once
 
 #include "Export.h"
