@@ -11,6 +11,9 @@ namespace glintvale {
 namespace {
 
 constexpr unsigned char errorColor[4] = {255, 0, 255, 255};
+// libastcenc shows HDR end points in the LDR profile as 0xFF00 of 0xFFFF: 254 in bytes, where
+// reserved encodings give 255.
+constexpr unsigned char hdrErrorColor[4] = {254, 0, 254, 254};
 
 struct ContextDeleter {
     void operator()(astcenc_context* context) const
@@ -36,6 +39,25 @@ Context makeContext(astcenc_profile profile, int blockWidth, int blockHeight)
     return Context(context);
 }
 
+// The LDR context for a block size. Making one costs milliseconds (5 for 4x4, 17 for 12x12),
+// more than decoding a small level, so each thread keeps the last it made for the next level
+// of the chain; it holds no result of a decode, only tables for the block size.
+astcenc_context* ldrContext(int blockWidth, int blockHeight)
+{
+    thread_local struct {
+        int blockWidth = 0;
+        int blockHeight = 0;
+        Context context;
+    } last;
+    if (!last.context || last.blockWidth != blockWidth || last.blockHeight != blockHeight) {
+        last.context.reset();
+        last.context = makeContext(ASTCENC_PRF_LDR, blockWidth, blockHeight);
+        last.blockWidth = blockWidth;
+        last.blockHeight = blockHeight;
+    }
+    return last.context.get();
+}
+
 void fillErrorColor(unsigned char* rgba, std::size_t texels)
 {
     for (std::size_t i = 0; i < texels; ++i) {
@@ -43,10 +65,9 @@ void fillErrorColor(unsigned char* rgba, std::size_t texels)
     }
 }
 
-// libastcenc shows HDR end points in the LDR profile as 0xFF00 of 0xFFFF: 254 in bytes.
-bool nearErrorColor(const unsigned char* texel)
+bool showsHdrErrorColor(const unsigned char* texel)
 {
-    return texel[0] >= 254 && texel[1] == 0 && texel[2] == texel[0] && texel[3] == texel[0];
+    return std::memcmp(texel, hdrErrorColor, 4) == 0;
 }
 
 // The texels of the block whose top left texel is (left, top), clipped to the level.
@@ -65,9 +86,9 @@ bool everyTexelOfBlock(unsigned char* rgba, int width, int height, int left, int
 }
 
 // HDR end points are the LDR error colour, and the LDR profile's block query cannot tell
-// them from other blocks; the HDR profile's can. Only blocks that came out near magenta are
-// asked, which in LDR pictures is next to none; those that are HDR get the error colour
-// exactly. True when there were any.
+// them from other blocks; the HDR profile's can. Only blocks that came out in libastcenc's
+// colour for them are asked, which in LDR pictures is next to none; those that are HDR get
+// the error colour exactly. True when there were any.
 bool markHdrBlocks(int blockWidth, int blockHeight, int width, int height, const unsigned char* blocks,
     unsigned char* rgba)
 {
@@ -76,7 +97,7 @@ bool markHdrBlocks(int blockWidth, int blockHeight, int width, int height, const
     const unsigned char* block = blocks;
     for (int top = 0; top < height; top += blockHeight) {
         for (int left = 0; left < width; left += blockWidth, block += 16) {
-            if (!everyTexelOfBlock(rgba, width, height, left, top, blockWidth, blockHeight, nearErrorColor)) {
+            if (!everyTexelOfBlock(rgba, width, height, left, top, blockWidth, blockHeight, showsHdrErrorColor)) {
                 continue;
             }
             if (!hdr) {
@@ -102,8 +123,8 @@ const char* decodeAstcLevel(int blockWidth, int blockHeight, int width, int heig
     unsigned char* rgba)
 {
     const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const Context context = makeContext(ASTCENC_PRF_LDR, blockWidth, blockHeight);
-    if (!context) {
+    astcenc_context* context = ldrContext(blockWidth, blockHeight);
+    if (context == nullptr) {
         fillErrorColor(rgba, texels);
         return "the ASTC decoder could not start";
     }
@@ -112,7 +133,7 @@ const char* decodeAstcLevel(int blockWidth, int blockHeight, int width, int heig
     const astcenc_swizzle identity = {ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
     const std::size_t blockCount = static_cast<std::size_t>((width + blockWidth - 1) / blockWidth)
         * static_cast<std::size_t>((height + blockHeight - 1) / blockHeight);
-    if (astcenc_decompress_image(context.get(), blocks, blockCount * 16, &image, &identity, 0) != ASTCENC_SUCCESS) {
+    if (astcenc_decompress_image(context, blocks, blockCount * 16, &image, &identity, 0) != ASTCENC_SUCCESS) {
         fillErrorColor(rgba, texels);
         return "the ASTC decoder refused the level";
     }
