@@ -8,6 +8,7 @@
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "CompressedTextureTestAccess.h"
+#include "LoadFailure.h"
 #include "blocks/BlockDecoders.h"
 #include "blocks/BlockLevels.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -482,5 +484,56 @@ TEST(EtcUpload, FallbackShowsWhatTheDriverShows)
             offset += CompressedTexture::levelSize(format, w, h);
         }
         EXPECT_TRUE(drainGlErrors().empty());
+    }
+}
+
+// The image tool's convert: the top level through the format table, with as many components
+// as peers show, named as the tool prints it, the same texels as the level walker's.
+TEST(CompressedFormats, MobileFormatsDecodeTheirTopLevel)
+{
+    struct Case {
+        int format;
+        const char* name;
+        int components;
+    };
+    const Case cases[] = {
+        {GL_ETC1_RGB8_OES, "ETC1", 3},
+        {GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, "ETC2 SRGB8A1", 4},
+        {GL_COMPRESSED_R11_EAC, "EAC R11", 1},
+        {GL_COMPRESSED_SIGNED_RG11_EAC, "EAC RG11 SNORM", 3},
+        {GL_COMPRESSED_RGBA_ASTC_6x5_KHR, "ASTC 6x5", 4},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12_KHR, "ASTC 12x12 sRGB", 4},
+    };
+    std::mt19937 noise(25);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int width = 13;
+        const int height = 7;
+        const std::size_t size = CompressedTexture::levelSize(test.format, width, height);
+        CompressedTexture texture(width, height, test.components, test.format, 1, static_cast<int>(size));
+        std::generate(texture.pixels, texture.pixels + size, [&noise] { return static_cast<unsigned char>(noise()); });
+        if (findCompressedFormat(test.format)->blocks.family == BlockFamily::astc) {
+            // Noise would hold HDR blocks, which are refused: LDR void-extent blocks of noise colours.
+            for (std::size_t block = 0; block < size; block += 16) {
+                const unsigned char voidExtent[8] = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+                std::copy(voidExtent, voidExtent + 8, texture.pixels + block);
+            }
+        }
+        texture.rowZeroIsTop = true;
+        EXPECT_STREQ(texture.formatName(), test.name);
+        const std::unique_ptr<Texture> decoded = texture.decodeTopLevel();
+        ASSERT_NE(decoded, nullptr) << lastLoadFailure();
+        EXPECT_EQ(decoded->components, test.components);
+        EXPECT_TRUE(decoded->rowZeroIsTop);
+        Bytes rgba(static_cast<std::size_t>(width) * height * 4);
+        decodeBlockLevel(findCompressedFormat(test.format)->blocks, width, height, texture.pixels, rgba.data(), 4);
+        int differing = 0;
+        for (std::size_t texel = 0; texel < static_cast<std::size_t>(width) * height; ++texel) {
+            for (int channel = 0; channel < test.components; ++channel) {
+                differing += decoded->pixels[texel * static_cast<std::size_t>(test.components) + static_cast<std::size_t>(channel)]
+                    != rgba[texel * 4 + static_cast<std::size_t>(channel)];
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }

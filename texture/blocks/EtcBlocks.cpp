@@ -4,6 +4,7 @@
 #include "blocks/BlockDecoders.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace glintvale {
 
@@ -61,6 +62,11 @@ struct Color {
     int r, g, b;
 };
 
+Color shifted(Color color, int distance)
+{
+    return {color.r + distance, color.g + distance, color.b + distance};
+}
+
 // Texels are numbered down the columns: texel (x, y) is index x * 4 + y, its code's high bit
 // in bits 16-31 and its low bit in bits 0-15. Output is row by row.
 int pixelCode(std::uint64_t bits, int x, int y)
@@ -69,19 +75,43 @@ int pixelCode(std::uint64_t bits, int x, int y)
     return static_cast<int>((((bits >> (16 + index)) & 1) << 1) | ((bits >> index) & 1));
 }
 
-void writeTexel(unsigned char* rgba, int x, int y, Color color, unsigned char alpha)
+// The four RGBA texels a block's codes select; with punch-through alpha and the opaque bit
+// clear, code 2 is transparent black.
+struct Palette {
+    unsigned char texels[4][4];
+
+    void set(int code, Color color)
+    {
+        texels[code][0] = clampByte(color.r);
+        texels[code][1] = clampByte(color.g);
+        texels[code][2] = clampByte(color.b);
+        texels[code][3] = 255;
+    }
+
+    void makeTransparent(int code)
+    {
+        texels[code][0] = texels[code][1] = texels[code][2] = texels[code][3] = 0;
+    }
+};
+
+void writeTexel(unsigned char* rgba, int x, int y, const unsigned char* texel)
 {
-    unsigned char* texel = rgba + 4 * (y * 4 + x);
-    texel[0] = clampByte(color.r);
-    texel[1] = clampByte(color.g);
-    texel[2] = clampByte(color.b);
-    texel[3] = alpha;
+    std::memcpy(rgba + 4 * (y * 4 + x), texel, 4);
 }
 
-void writeTransparent(unsigned char* rgba, int x, int y)
+Palette subBlockPalette(Color base, unsigned table, bool transparentCodes)
 {
-    unsigned char* texel = rgba + 4 * (y * 4 + x);
-    texel[0] = texel[1] = texel[2] = texel[3] = 0;
+    const int small = transparentCodes ? 0 : intensityModifiers[table][0];
+    const int large = intensityModifiers[table][1];
+    Palette palette;
+    palette.set(0, shifted(base, small));
+    palette.set(1, shifted(base, large));
+    palette.set(2, shifted(base, -small));
+    palette.set(3, shifted(base, -large));
+    if (transparentCodes) {
+        palette.makeTransparent(2);
+    }
+    return palette;
 }
 
 // Individual and differential blocks: two sub-blocks, side by side or (flipped) one above
@@ -90,21 +120,12 @@ void writeTransparent(unsigned char* rgba, int x, int y)
 void decodeSubBlocks(std::uint64_t bits, Color first, Color second, bool transparentCodes, unsigned char* rgba)
 {
     const bool flipped = (bits >> 32) & 1;
-    const unsigned tables[2] = {field(bits, 37, 3), field(bits, 34, 3)};
-    const Color bases[2] = {first, second};
+    const Palette palettes[2] = {subBlockPalette(first, field(bits, 37, 3), transparentCodes),
+        subBlockPalette(second, field(bits, 34, 3), transparentCodes)};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const int half = flipped ? y / 2 : x / 2;
-            const int code = pixelCode(bits, x, y);
-            if (transparentCodes && code == 2) {
-                writeTransparent(rgba, x, y);
-                continue;
-            }
-            const int* steps = intensityModifiers[tables[half]];
-            const int magnitude = transparentCodes && code == 0 ? 0 : steps[code & 1];
-            const int modifier = code & 2 ? -magnitude : magnitude;
-            const Color base = bases[half];
-            writeTexel(rgba, x, y, {base.r + modifier, base.g + modifier, base.b + modifier}, 255);
+            writeTexel(rgba, x, y, palettes[half].texels[pixelCode(bits, x, y)]);
         }
     }
 }
@@ -113,21 +134,18 @@ void decodeSubBlocks(std::uint64_t bits, Color first, Color second, bool transpa
 // alpha and the opaque bit clear, code 2 is transparent instead.
 void decodePaintColors(std::uint64_t bits, const Color paint[4], bool transparentCodes, unsigned char* rgba)
 {
+    Palette palette;
+    for (int code = 0; code < 4; ++code) {
+        palette.set(code, paint[code]);
+    }
+    if (transparentCodes) {
+        palette.makeTransparent(2);
+    }
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            const int code = pixelCode(bits, x, y);
-            if (transparentCodes && code == 2) {
-                writeTransparent(rgba, x, y);
-            } else {
-                writeTexel(rgba, x, y, paint[code], 255);
-            }
+            writeTexel(rgba, x, y, palette.texels[pixelCode(bits, x, y)]);
         }
     }
-}
-
-Color shifted(Color color, int distance)
-{
-    return {color.r + distance, color.g + distance, color.b + distance};
 }
 
 void decodeTMode(std::uint64_t bits, bool transparentCodes, unsigned char* rgba)
@@ -169,11 +187,12 @@ void decodePlanarMode(std::uint64_t bits, unsigned char* rgba)
     const Color vertical = {extend6(field(bits, 13, 6)), extend7(field(bits, 6, 7)), extend6(field(bits, 0, 6))};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            const auto at = [x, y](int o, int h, int v) { return (x * (h - o) + y * (v - o) + 4 * o + 2) >> 2; };
-            writeTexel(rgba, x, y,
-                {at(origin.r, horizontal.r, vertical.r), at(origin.g, horizontal.g, vertical.g),
-                    at(origin.b, horizontal.b, vertical.b)},
-                255);
+            const auto at = [x, y](int o, int h, int v) {
+                return clampByte((x * (h - o) + y * (v - o) + 4 * o + 2) >> 2);
+            };
+            const unsigned char texel[4] = {at(origin.r, horizontal.r, vertical.r),
+                at(origin.g, horizontal.g, vertical.g), at(origin.b, horizontal.b, vertical.b), 255};
+            writeTexel(rgba, x, y, texel);
         }
     }
 }
