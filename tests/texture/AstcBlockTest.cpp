@@ -447,3 +447,34 @@ TEST(AstcUpload, FallbackShowsWhatTheDriverShows)
         }
     }
 }
+
+// A chain claiming more levels than its buffer holds: the upload sends the levels that fit,
+// on both paths, and caps sampling there (AddressSanitizer builds catch any read past).
+TEST(AstcUpload, LevelsPastTheDataAreNotSent)
+{
+    const int format = GL_COMPRESSED_RGBA_ASTC_12x12_KHR;
+    // 30x30: 3x3 blocks, then 15x15 (2x2), 7x7 (1): two whole levels and half of the third.
+    const std::size_t size = CompressedTexture::levelSize(format, 30, 30) + CompressedTexture::levelSize(format, 15, 15) + 8;
+    CompressedTexture texture(30, 30, 4, format, 5, static_cast<int>(size));
+    for (std::size_t block = 0; block + 16 <= size; block += 16) {
+        const unsigned char voidExtent[16] = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF};
+        std::copy(voidExtent, voidExtent + 16, texture.pixels + block);
+    }
+    for (const bool fallback : {false, true}) {
+        SCOPED_TRACE(fallback ? "CPU fallback" : "as the context allows");
+        if (fallback) {
+            CompressedTextureTestAccess::refuseEveryFormat(texture);
+        }
+        TextureObject object;
+        texture.upload(GL_TEXTURE_2D, true);
+        EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 1);
+        EXPECT_EQ(readTextureLevelParameter(1, GL_TEXTURE_WIDTH), 15);
+        EXPECT_TRUE(drainGlErrors().empty());
+        if (fallback) {
+            // (Mesa 22.3 cannot read back blocks of a texture of more than one level.)
+            const Bytes level1 = readLevel(1, 15, 15);
+            EXPECT_EQ(std::count(level1.begin(), level1.end(), 255), 2 * 15 * 15);
+            EXPECT_EQ(Bytes(level1.begin(), level1.begin() + 4), (Bytes {0, 255, 0, 255}));
+        }
+    }
+}
