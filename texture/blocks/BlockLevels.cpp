@@ -75,8 +75,9 @@ void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned
     case BlockFamily::etc2Eac: decodeEtc2RgbaBlock(block, rgba); break;
     case BlockFamily::eacR11: decodeEacR11Block(block, format.isSigned, rgba); break;
     case BlockFamily::eacRg11: decodeEacRg11Block(block, format.isSigned, rgba); break;
-    case BlockFamily::astc: decodeAstcLevel(format.blockWidth, format.blockHeight, format.blockWidth,
-        format.blockHeight, block, rgba); break;
+    case BlockFamily::astc:
+        decodeAstcLevel(format.blockWidth, format.blockHeight, format.blockWidth, format.blockHeight, block, rgba);
+        break;
     }
 }
 
