@@ -1,5 +1,5 @@
-// libFuzzer target: every 16 bytes of the input through every block decoder, as each
-// family (BC4 reads the first 8). A short tail is padded with zeros.
+// libFuzzer target: every 16 bytes of the input through every 4x4 block decoder, as each
+// family (the 8-byte families read the first 8). A short tail is padded with zeros.
 #include "blocks/BlockDecoders.h"
 
 #include <algorithm>
@@ -14,12 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unsigned char block[16] = {};
         std::copy(data + offset, data + std::min(size, offset + 16), block);
         unsigned char rgba[64];
-        for (const bool isSigned : {false, true}) {
-            decodeBc4Block(block, isSigned, rgba);
-            decodeBc5Block(block, isSigned, rgba);
-            decodeBc6hBlock(block, isSigned, rgba);
+        for (const bool flag : {false, true}) {
+            decodeBc1Block(block, flag, rgba);
+            decodeBc4Block(block, flag, rgba);
+            decodeBc5Block(block, flag, rgba);
+            decodeBc6hBlock(block, flag, rgba);
+            decodeEtc2RgbBlock(block, flag, rgba);
+            decodeEacR11Block(block, flag, rgba);
+            decodeEacRg11Block(block, flag, rgba);
         }
+        decodeBc2Block(block, rgba);
+        decodeBc3Block(block, rgba);
         decodeBc7Block(block, rgba);
+        decodeEtc2RgbaBlock(block, rgba);
     }
     return 0;
 }

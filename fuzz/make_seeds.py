@@ -168,6 +168,11 @@ def block_seeds():
         first = (rng.randrange(256) << bits | value) & 0xFF
         seeds[f"blocks/bc6h-mode{value}.bin"] = bytes([first]) + rng.randbytes(15)
     seeds["blocks/reserved.bin"] = bytes([0]) + rng.randbytes(15) + bytes([0x13]) + rng.randbytes(15)
+    # ETC2, first four bytes: red, green and blue as 5-bit bases with 3-bit differences, then
+    # the tables and bit 33 (differential). A sum past 31 picks T (red), H (green) or planar (blue).
+    for name, head in [("individual", b"\x40\x40\x40\x00"), ("differential", b"\x40\x40\x40\x02"),
+                       ("t", b"\xfb\x40\x40\x02"), ("h", b"\x40\xfb\x40\x02"), ("planar", b"\x40\x40\xfb\x02")]:
+        seeds[f"blocks/etc2-{name}.bin"] = head + rng.randbytes(12)
     return seeds
 
 
@@ -187,6 +192,18 @@ def ktx_seeds():
         "ktx/bc7-chain-zstd.ktx2": ktx.ktx2_file(ktx.VK_BC7_UNORM, 8, 8, bc7_chain, scheme=ktx.SCHEME_ZSTD),
         "ktx/rgba8-zlib.ktx2": ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 5, 3, [rgba], scheme=ktx.SCHEME_ZLIB),
         "ktx/bc1-cube.ktx2": ktx.ktx2_file(ktx.VK_BC1_RGB_UNORM, 8, 8, bc1_faces, faces=6),
+    }
+
+
+def astc_seeds():
+    """ASTC levels for fuzz_astc: block size 4x4 and 12x12, an 8x8 level of a void-extent
+    block, of reserved blocks and of noise."""
+    rng = random.Random(25)
+    void_extent = bytes([0xFC, 0xFD]) + bytes([0xFF] * 6) + rng.randbytes(8)
+    return {
+        "astc/void-extent.bin": bytes([0, 7, 7]) + void_extent * 4,
+        "astc/reserved.bin": bytes([0, 7, 7]) + bytes(64),
+        "astc/noise-12x12.bin": bytes([13, 30, 20]) + rng.randbytes(96),
     }
 
 
@@ -234,7 +251,7 @@ def main():
     parser.add_argument("build", nargs="?", help="build directory holding tests/texture/write-restart-jpeg")
     parser.add_argument("--corpus", default=os.path.join(HERE, "corpus"), help="folder of the per-format corpora")
     args = parser.parse_args()
-    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds(), **block_seeds(), **ktx_seeds()}
+    seeds = {**bmp_seeds(), **tga_dds_seeds(), **png_seeds(), **block_seeds(), **ktx_seeds(), **astc_seeds()}
     for name, data in seeds.items():
         path = os.path.join(args.corpus, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

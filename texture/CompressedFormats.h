@@ -8,13 +8,19 @@ namespace glintvale {
 
 struct CompressedFormat {
     int glFormat;
-    const char* name; // as the image tool prints it: "DXT5", "BC7"
+    const char* name; // as the image tool prints it: "DXT5", "BC7", "ASTC 6x6"
     BlockFormat blocks;
     // Bytes per texel of the picture peers show: 1 (grey), 3 (no alpha) or 4.
     int decodedComponents;
+    // The format the blocks are sent to a driver as: ETC1 as ETC2 RGB8, its superset, which
+    // desktop drivers take; sRGB forms as their UNORM twins, since they read as stored.
+    int sentFormat;
 };
 
-// Null for a format that is not one of the S3TC, RGTC or BPTC formats.
+// Null for a format that is not one of the S3TC, RGTC, BPTC, ETC, EAC or 2D ASTC formats.
 const CompressedFormat* findCompressedFormat(int glFormat);
+
+// Why a compressed format the library knows of cannot be decoded (3D ASTC); null otherwise.
+const char* undecodableFormatReason(int glFormat);
 
 } // namespace glintvale

@@ -29,24 +29,33 @@ bool contextTakesCompressedFormat(int glFormat)
     case BlockFamily::bc5: return GLEW_ARB_texture_compression_rgtc || GLEW_EXT_texture_compression_rgtc;
     case BlockFamily::bc6h:
     case BlockFamily::bc7: return GLEW_ARB_texture_compression_bptc;
+    case BlockFamily::etc1:
+    case BlockFamily::etc2:
+    case BlockFamily::etc2Eac:
+    case BlockFamily::eacR11:
+    case BlockFamily::eacRg11: return GLEW_ARB_ES3_compatibility;
+    case BlockFamily::astc: return GLEW_KHR_texture_compression_astc_ldr;
     }
     return false;
 }
 
-// Signed RGTC texels span -1..1, and the fixed-function pipeline clamps the negative half to
-// black; decoded, they show the whole range as peers do, on every driver alike.
+// Signed RGTC and EAC texels span -1..1, and the fixed-function pipeline clamps the negative
+// half to black; decoded, they show the whole range as peers do, on every driver alike.
 bool sendsBlocks(const CompressedFormat& format, bool (*contextTakes)(int format))
 {
     const BlockFamily family = format.blocks.family;
-    const bool signedRgtc = format.blocks.isSigned && (family == BlockFamily::bc4 || family == BlockFamily::bc5);
-    return !signedRgtc && contextTakes(format.glFormat);
+    const bool signedChannels = format.blocks.isSigned
+        && (family == BlockFamily::bc4 || family == BlockFamily::bc5 || family == BlockFamily::eacR11
+            || family == BlockFamily::eacRg11);
+    return !signedChannels && contextTakes(format.glFormat);
 }
 
-// The decoded texels as the driver shows blocks of the format: RGTC has no green or blue of its
-// own beyond its channels, so red-only BC4 keeps red alone instead of the grey peers show.
+// The decoded texels as the driver shows blocks of the format: RGTC and EAC have no green or
+// blue of their own beyond their channels, so red-only BC4 and R11 keep red alone instead of
+// the grey peers show.
 void matchDriverChannels(const CompressedFormat& format, unsigned char* rgba, std::size_t texels)
 {
-    if (format.blocks.family != BlockFamily::bc4) {
+    if (format.blocks.family != BlockFamily::bc4 && format.blocks.family != BlockFamily::eacR11) {
         return;
     }
     for (std::size_t i = 0; i < texels; ++i, rgba += 4) {
@@ -99,9 +108,9 @@ std::unique_ptr<CompressedTexture> makeCompressedTexture(
 
 std::size_t CompressedTexture::levelSize(int format, int levelWidth, int levelHeight)
 {
-    // A format of no known family is sized as 16-byte blocks, the size of most.
+    // A format of no known family is sized as 16-byte 4x4 blocks, the size of most.
     const CompressedFormat* known = findCompressedFormat(format);
-    return levelBytes(known != nullptr ? known->blocks.family : BlockFamily::bc2, levelWidth, levelHeight);
+    return levelBytes(known != nullptr ? known->blocks : BlockFormat {BlockFamily::bc2}, levelWidth, levelHeight);
 }
 
 const char* CompressedTexture::formatName() const
@@ -114,15 +123,21 @@ std::unique_ptr<Texture> CompressedTexture::decodeTopLevel() const
 {
     const CompressedFormat* known = findCompressedFormat(format);
     if (known == nullptr) {
-        return refuseLoad("the compressed format 0x%X cannot be decoded", static_cast<unsigned>(format));
+        const char* reason = undecodableFormatReason(format);
+        return refuseLoad("the compressed format 0x%X cannot be decoded%s%s", static_cast<unsigned>(format),
+            reason != nullptr ? ": " : "", reason != nullptr ? reason : "");
     }
     if (pixels == nullptr || dataSize < 0 || static_cast<std::size_t>(dataSize) < levelSize(format, width, height)) {
         return refuseLoad("the blocks of the top level are missing");
     }
     std::unique_ptr<Texture> decoded = makeTexture(width, height, known->decodedComponents, PixelFill::none);
-    if (decoded) {
-        decoded->rowZeroIsTop = rowZeroIsTop;
-        decodeBlockLevel(known->blocks, width, height, pixels, decoded->pixels, known->decodedComponents);
+    if (!decoded) {
+        return nullptr;
+    }
+    decoded->rowZeroIsTop = rowZeroIsTop;
+    if (const char* reason =
+            decodeBlockLevel(known->blocks, width, height, pixels, decoded->pixels, known->decodedComponents)) {
+        return refuseLoad("the top level of %s blocks could not be decoded: %s", known->name, reason);
     }
     return decoded;
 }
@@ -134,6 +149,7 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
     }
     const CompressedFormat* known = findCompressedFormat(format);
     const bool decode = known != nullptr && !sendsBlocks(*known, contextTakes);
+    const int sendAs = known != nullptr ? known->sentFormat : format;
     if (mipmaps && levels < 1) {
         // No stored chain: let OpenGL derive one from the top level.
         glTexParameteri(parameterTarget(target), GL_GENERATE_MIPMAP, GL_TRUE);
@@ -159,12 +175,14 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
         if (decode) {
             const std::size_t count = static_cast<std::size_t>(levelWidth) * levelHeight;
             texels.resize(count * 4);
+            // A level the decoder reports on still has every texel: HDR ASTC blocks show the
+            // LDR error colour, as on drivers with LDR ASTC alone.
             decodeBlockLevel(known->blocks, levelWidth, levelHeight, pixels + offset, texels.data(), 4);
             matchDriverChannels(*known, texels.data(), count);
             glTexImage2D(target, sent, decodedInternalFormat(*known), levelWidth, levelHeight, 0, GL_RGBA,
                 GL_UNSIGNED_BYTE, texels.data());
         } else {
-            glCompressedTexImage2D(target, sent, static_cast<GLenum>(format), levelWidth, levelHeight, 0,
+            glCompressedTexImage2D(target, sent, static_cast<GLenum>(sendAs), levelWidth, levelHeight, 0,
                 static_cast<GLsizei>(size), pixels + offset);
         }
         ++sent;

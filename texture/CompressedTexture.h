@@ -1,5 +1,5 @@
-// Block-compressed texels (S3TC, RGTC, BPTC) exactly as a DDS file stores them, largest
-// mipmap level first.
+// Block-compressed texels (S3TC, RGTC, BPTC, ETC, EAC, ASTC) exactly as a file stores them,
+// largest mipmap level first.
 #pragma once
 
 #include "Export.h"
@@ -18,15 +18,16 @@ public:
     // Sends the blocks where the context takes them, and texels decoded on the CPU otherwise.
     bool upload(GLenum target, bool mipmaps) override;
 
-    // Bytes of one level of the given size: 4x4 blocks of 8 bytes (DXT1, BC4) or 16 bytes.
+    // Bytes of one level of the given size: whole blocks of 8 bytes (DXT1, BC4, ETC2 without
+    // alpha, EAC R11) or 16 bytes, 4x4 texels each but for ASTC's own footprints.
     static std::size_t levelSize(int format, int levelWidth, int levelHeight);
 
     // The format as tools print it ("DXT5", "BC7"); null for a format the library cannot decode.
     const char* formatName() const;
 
     // The top level as plain texels, as peers show the format (1, 3 or 4 components), in the
-    // same row order. Null when the format is unknown, the buffer lacks the top level or the
-    // allocation fails (lastLoadFailure() then says which).
+    // same row order. Null when the format is unknown, the buffer lacks the top level, a block
+    // cannot be shown (HDR ASTC) or the allocation fails (lastLoadFailure() then says which).
     std::unique_ptr<Texture> decodeTopLevel() const;
 
     int dataSize = 0;

@@ -11,3 +11,13 @@ glintvale_add_test_binary(texture_block_tests)
 add_executable(block_samples BlockSamples.cpp)
 target_link_libraries(block_samples PRIVATE hand_built_blocks)
 glintvale_add_python_test(texture_block_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_block_reference.py)
+
+# ETC2 and EAC against Mesa.
+add_executable(texture_etc_tests EtcBlockTest.cpp)
+target_link_libraries(texture_etc_tests PRIVATE texture imagefiles gl_test_main)
+glintvale_add_test_binary(texture_etc_tests)
+
+# ASTC against astcenc (the command compresses and decodes at test time) and Mesa.
+add_executable(texture_astc_tests AstcBlockTest.cpp)
+target_link_libraries(texture_astc_tests PRIVATE texture imagefiles gl_test_main astcenc::astcenc)
+glintvale_add_test_binary(texture_astc_tests)

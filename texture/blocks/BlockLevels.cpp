@@ -1,21 +1,63 @@
 #include "blocks/BlockLevels.h"
 
+#include "blocks/AstcLevel.h"
 #include "blocks/BlockDecoders.h"
 
 #include <cstring>
+#include <vector>
 
 namespace glintvale {
 
-std::size_t blockBytes(BlockFamily family)
+namespace {
+
+std::size_t blocksAlong(int texels, int blockTexels)
 {
-    return family == BlockFamily::bc1 || family == BlockFamily::bc4 ? 8 : 16;
+    return (static_cast<std::size_t>(texels < 1 ? 1 : texels) + static_cast<std::size_t>(blockTexels) - 1)
+        / static_cast<std::size_t>(blockTexels);
 }
 
-std::size_t levelBytes(BlockFamily family, int width, int height)
+// Copies RGBA texels into rows of `components` bytes per texel.
+void copyComponents(const unsigned char* rgba, std::size_t texels, unsigned char* out, int components)
 {
-    const std::size_t blocksAcross = (static_cast<std::size_t>(width < 1 ? 1 : width) + 3) / 4;
-    const std::size_t blocksDown = (static_cast<std::size_t>(height < 1 ? 1 : height) + 3) / 4;
-    return blocksAcross * blocksDown * blockBytes(family);
+    if (components == 4) {
+        std::memcpy(out, rgba, texels * 4);
+        return;
+    }
+    for (std::size_t i = 0; i < texels; ++i, rgba += 4, out += components) {
+        std::memcpy(out, rgba, static_cast<std::size_t>(components));
+    }
+}
+
+const char* decodeAstcLevelInto(const BlockFormat& format, int width, int height, const unsigned char* blocks,
+    unsigned char* out, int components)
+{
+    if (components == 4) {
+        return decodeAstcLevel(format.blockWidth, format.blockHeight, width, height, blocks, out);
+    }
+    const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<unsigned char> rgba(texels * 4);
+    const char* reason = decodeAstcLevel(format.blockWidth, format.blockHeight, width, height, blocks, rgba.data());
+    copyComponents(rgba.data(), texels, out, components);
+    return reason;
+}
+
+} // namespace
+
+std::size_t blockBytes(BlockFamily family)
+{
+    switch (family) {
+    case BlockFamily::bc1:
+    case BlockFamily::bc4:
+    case BlockFamily::etc1:
+    case BlockFamily::etc2:
+    case BlockFamily::eacR11: return 8;
+    default: return 16;
+    }
+}
+
+std::size_t levelBytes(const BlockFormat& format, int width, int height)
+{
+    return blocksAlong(width, format.blockWidth) * blocksAlong(height, format.blockHeight) * blockBytes(format.family);
 }
 
 void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned char* rgba)
@@ -28,12 +70,23 @@ void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned
     case BlockFamily::bc5: decodeBc5Block(block, format.isSigned, rgba); break;
     case BlockFamily::bc6h: decodeBc6hBlock(block, format.isSigned, rgba); break;
     case BlockFamily::bc7: decodeBc7Block(block, rgba); break;
+    case BlockFamily::etc1:
+    case BlockFamily::etc2: decodeEtc2RgbBlock(block, format.hasAlpha, rgba); break;
+    case BlockFamily::etc2Eac: decodeEtc2RgbaBlock(block, rgba); break;
+    case BlockFamily::eacR11: decodeEacR11Block(block, format.isSigned, rgba); break;
+    case BlockFamily::eacRg11: decodeEacRg11Block(block, format.isSigned, rgba); break;
+    case BlockFamily::astc:
+        decodeAstcLevel(format.blockWidth, format.blockHeight, format.blockWidth, format.blockHeight, block, rgba);
+        break;
     }
 }
 
-void decodeBlockLevel(const BlockFormat& format, int width, int height, const unsigned char* blocks,
+const char* decodeBlockLevel(const BlockFormat& format, int width, int height, const unsigned char* blocks,
     unsigned char* out, int components)
 {
+    if (format.family == BlockFamily::astc) {
+        return decodeAstcLevelInto(format, width, height, blocks, out, components);
+    }
     const std::size_t bytesPerBlock = blockBytes(format.family);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
     const unsigned char* block = blocks;
@@ -45,18 +98,13 @@ void decodeBlockLevel(const BlockFormat& format, int width, int height, const un
             const int columns = width - blockX * 4 < 4 ? width - blockX * 4 : 4;
             const int rows = height - blockY * 4 < 4 ? height - blockY * 4 : 4;
             for (int y = 0; y < rows; ++y) {
-                const unsigned char* in = rgba + 16 * y;
                 unsigned char* texel = out + static_cast<std::size_t>(blockY * 4 + y) * rowBytes
                     + static_cast<std::size_t>(blockX * 4) * components;
-                if (components == 4) {
-                    std::memcpy(texel, in, static_cast<std::size_t>(columns) * 4);
-                    continue;
-                }
-                for (int x = 0; x < columns; ++x, in += 4, texel += components) {
-                    std::memcpy(texel, in, static_cast<std::size_t>(components));
-                }
+                copyComponents(rgba + 16 * y, static_cast<std::size_t>(columns), texel, components);
             }
         }
     }
+    return nullptr;
 }
+
 } // namespace glintvale
