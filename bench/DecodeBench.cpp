@@ -9,6 +9,7 @@
 #include <utility>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Bytes& file)
 {

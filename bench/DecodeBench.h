@@ -16,23 +16,23 @@ class TextureLoader;
 }
 
 // A case's file, made on first use and kept: a case a filter leaves out never builds it.
-using MakeFile = const Bytes& (*)();
+using MakeFile = const imagefiles::Bytes& (*)();
 
 // The MakeFile for the file `build` returns.
-template <Bytes (*build)()>
-const Bytes& madeOnce()
+template <imagefiles::Bytes (*build)()>
+const imagefiles::Bytes& madeOnce()
 {
-    static const Bytes file = build();
+    static const imagefiles::Bytes file = build();
     return file;
 }
 
-using Decode = std::function<void(benchmark::State&, const Bytes&)>;
+using Decode = std::function<void(benchmark::State&, const imagefiles::Bytes&)>;
 
 // Decodes the file with the loader once per iteration; a refused file ends the run with an error.
-void decodeWithLoader(benchmark::State& state, glintvale::TextureLoader& loader, const Bytes& file);
+void decodeWithLoader(benchmark::State& state, glintvale::TextureLoader& loader, const imagefiles::Bytes& file);
 
 // stb_image's decode once per iteration, converted to `components` channels (0: as stored).
-void decodeWithStb(benchmark::State& state, const Bytes& file, int components);
+void decodeWithStb(benchmark::State& state, const imagefiles::Bytes& file, int components);
 
 // Registers "<caseName>/<decoder>", timed in milliseconds; the file is made before timing starts.
 void registerDecoder(const std::string& caseName, const std::string& decoder, MakeFile file, Decode decode);
@@ -41,7 +41,7 @@ void registerDecoder(const std::string& caseName, const std::string& decoder, Ma
 template <class Loader>
 void registerGlintvale(const std::string& caseName, MakeFile file)
 {
-    registerDecoder(caseName, "glintvale", file, [](benchmark::State& state, const Bytes& bytes) {
+    registerDecoder(caseName, "glintvale", file, [](benchmark::State& state, const imagefiles::Bytes& bytes) {
         Loader loader;
         decodeWithLoader(state, loader, bytes);
     });

@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -55,7 +56,7 @@ const Case cases[] = {
         [] { return tgaFile(tgaColourMappedFields(side, side, 256, 24), join({noise(256 * 3, 8), noise(pixelCount, 9)})); }},
     {"Dds32", "dds", 4,
         [] {
-            return dds::file(dds::uncompressed(side, side, dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF,
+            return ddsfile::file(ddsfile::uncompressed(side, side, ddsfile::rgb | ddsfile::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF,
                                  0xFF000000),
                 noise(pixelCount * 4, 7));
         }},

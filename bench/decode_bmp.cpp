@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -27,20 +28,20 @@ Bytes noise(std::size_t count)
 
 Bytes dxt5WithMipmaps()
 {
-    dds::Fields fields = dds::compressed("DXT5", side, side);
+    ddsfile::Fields fields = ddsfile::compressed("DXT5", side, side);
     fields.mipmapCount = 12;
     std::size_t chain = 0;
     for (int size = side; size >= 1; size /= 2) {
         chain += static_cast<std::size_t>((size + 3) / 4) * ((size + 3) / 4) * 16;
     }
-    return dds::file(fields, noise(chain));
+    return ddsfile::file(fields, noise(chain));
 }
 
 Bytes bgra32()
 {
-    const dds::Fields fields =
-        dds::uncompressed(side, side, dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-    return dds::file(fields, noise(static_cast<std::size_t>(side) * side * 4));
+    const ddsfile::Fields fields =
+        ddsfile::uncompressed(side, side, ddsfile::rgb | ddsfile::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    return ddsfile::file(fields, noise(static_cast<std::size_t>(side) * side * 4));
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

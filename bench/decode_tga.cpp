@@ -8,6 +8,7 @@
 #include <cmath>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace imagefiles;
+
 namespace {
 
 const char* familyName(BlockFamily family)

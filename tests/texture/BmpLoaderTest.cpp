@@ -13,6 +13,7 @@
 #include <string>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

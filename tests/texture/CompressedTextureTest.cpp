@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -277,18 +278,18 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
                     stored.push_back(static_cast<unsigned char>(generator()));
                 }
             }
-            dds::Fields fields = dds::compressed(kind.fourCc, static_cast<std::uint32_t>(size.width),
+            ddsfile::Fields fields = ddsfile::compressed(kind.fourCc, static_cast<std::uint32_t>(size.width),
                 static_cast<std::uint32_t>(size.height));
             if (kind.alphaFlag) {
-                fields.pixelFlags |= dds::alphaPixels;
+                fields.pixelFlags |= ddsfile::alphaPixels;
             }
             if (size.depth > 0) {
-                fields.flags |= dds::flagDepth;
+                fields.flags |= ddsfile::flagDepth;
                 fields.depth = static_cast<std::uint32_t>(size.depth);
-                fields.caps2 = dds::caps2Volume;
+                fields.caps2 = ddsfile::caps2Volume;
             }
             fields.mipmapCount = static_cast<std::uint32_t>(size.levels);
-            const Bytes file = dds::file(fields, stored);
+            const Bytes file = ddsfile::file(fields, stored);
             const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(file);
             ASSERT_NE(texture, nullptr);
             ASSERT_EQ(texture->levels, size.levelsHeld);
@@ -349,15 +350,15 @@ TEST_F(CompressedUpload, ShortChainsSampleUnderTheMipmappedFilter)
 {
     const Bytes redBlock = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
     const Bytes redLevel = join({redBlock, redBlock, redBlock, redBlock});
-    dds::Fields claimingFour = dds::compressed("DXT1", 8, 8);
+    ddsfile::Fields claimingFour = ddsfile::compressed("DXT1", 8, 8);
     claimingFour.mipmapCount = 4;
     struct Case {
         const char* name;
         Bytes file;
     };
     const Case cases[] = {
-        {"no stored chain", dds::file(dds::compressed("DXT1", 8, 8), redLevel)},
-        {"4 levels claimed, the file cut inside the second", dds::file(claimingFour, join({redLevel, {0, 0, 0, 0}}))},
+        {"no stored chain", ddsfile::file(ddsfile::compressed("DXT1", 8, 8), redLevel)},
+        {"4 levels claimed, the file cut inside the second", ddsfile::file(claimingFour, join({redLevel, {0, 0, 0, 0}}))},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -556,17 +557,17 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
         int largestFallback = 0;
         for (const Size& size : sizes) {
             const Bytes chain = mesaCompressedChain(family.format, size.width, size.height, size.levels, family.low, family.high);
-            std::vector<dds::Fields> headers = {dds::dx10(family.dxgi, static_cast<std::uint32_t>(size.width),
+            std::vector<ddsfile::Fields> headers = {ddsfile::dx10(family.dxgi, static_cast<std::uint32_t>(size.width),
                 static_cast<std::uint32_t>(size.height))};
             if (family.fourCc != nullptr) {
-                headers.push_back(dds::compressed(family.fourCc, static_cast<std::uint32_t>(size.width),
+                headers.push_back(ddsfile::compressed(family.fourCc, static_cast<std::uint32_t>(size.width),
                     static_cast<std::uint32_t>(size.height)));
             }
-            for (dds::Fields& fields : headers) {
+            for (ddsfile::Fields& fields : headers) {
                 SCOPED_TRACE(std::string(family.name) + (fields.fourCc[0] == 'D' ? " DX10 " : " FourCC ")
                     + std::to_string(size.width) + "x" + std::to_string(size.height));
                 fields.mipmapCount = static_cast<std::uint32_t>(size.levels);
-                const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(dds::file(fields, chain));
+                const std::unique_ptr<Texture> texture = loadBytes<DdsLoader>(ddsfile::file(fields, chain));
                 ASSERT_NE(texture, nullptr);
                 ASSERT_EQ(texture->format, family.format);
                 auto& compressed = static_cast<CompressedTexture&>(*texture);

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 TEST(CreateTexture2D, UploadsTheImageWithItsChainAndSamplingState)
 {

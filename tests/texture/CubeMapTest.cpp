@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -120,39 +121,39 @@ constexpr std::uint32_t caps2AllFaces = 0x200 | 0xFC00;
 
 Bytes ddsPlainCube(int side, int levels)
 {
-    dds::Fields fields = dds::uncompressed(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side),
-        dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    ddsfile::Fields fields = ddsfile::uncompressed(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side),
+        ddsfile::rgb | ddsfile::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
     fields.mipmapCount = static_cast<std::uint32_t>(levels);
     fields.caps2 = caps2AllFaces;
-    return dds::file(fields, faceMajor(side, levels, [](int f, int l, int s) { return plainLevel(f, l, s, bgra); }));
+    return ddsfile::file(fields, faceMajor(side, levels, [](int f, int l, int s) { return plainLevel(f, l, s, bgra); }));
 }
 
 Bytes ddsDxt1Cube(int side, int levels)
 {
-    dds::Fields fields = dds::compressed("DXT1", static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side));
+    ddsfile::Fields fields = ddsfile::compressed("DXT1", static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side));
     fields.mipmapCount = static_cast<std::uint32_t>(levels);
     fields.caps2 = caps2AllFaces;
-    return dds::file(fields, faceMajor(side, levels, dxt1Level));
+    return ddsfile::file(fields, faceMajor(side, levels, dxt1Level));
 }
 
 Bytes ktx1PlainCube(int side, int levels)
 {
-    ktx::Ktx1Fields fields;
+    ktxfile::Ktx1Fields fields;
     fields.width = fields.height = static_cast<std::uint32_t>(side);
     fields.faces = faces;
     fields.levels = static_cast<std::uint32_t>(levels);
-    return ktx::ktx1File(fields, levelMajor(side, levels, [](int f, int l, int s) { return plainLevel(f, l, s, rgba); }));
+    return ktxfile::ktx1File(fields, levelMajor(side, levels, [](int f, int l, int s) { return plainLevel(f, l, s, rgba); }));
 }
 
 Bytes ktx2Dxt1Cube(int side, int levels)
 {
-    ktx::Ktx2Fields fields;
+    ktxfile::Ktx2Fields fields;
     fields.vkFormat = 131; // BC1_RGB_UNORM_BLOCK
     fields.width = fields.height = static_cast<std::uint32_t>(side);
     fields.faces = faces;
     fields.levels = static_cast<std::uint32_t>(levels);
-    fields.scheme = ktx::zstd;
-    return ktx::ktx2File(fields, levelMajor(side, levels, dxt1Level));
+    fields.scheme = ktxfile::zstd;
+    return ktxfile::ktx2File(fields, levelMajor(side, levels, dxt1Level));
 }
 
 Bytes readFace(int face, int level)
@@ -335,11 +336,11 @@ TEST_F(CubeMap, TheFirstStoredRowIsTheTopOfASideFace)
 
 TEST_F(CubeMap, PlainFacesStoredBottomFirstGoUpTopFirst)
 {
-    ktx::Ktx1Fields fields;
+    ktxfile::Ktx1Fields fields;
     fields.width = fields.height = 4;
     fields.faces = faces;
     fields.keyValues = {{"KTXorientation", "S=r,T=u"}};
-    ASSERT_NE(create("up.ktx", ktx::ktx1File(fields, levelMajor(4, 1, [](int f, int l, int s) {
+    ASSERT_NE(create("up.ktx", ktxfile::ktx1File(fields, levelMajor(4, 1, [](int f, int l, int s) {
         return plainLevel(f, l, s, rgba);
     }))), 0u) << lastLoadFailure();
     for (int face = 0; face < faces; ++face) {
@@ -354,15 +355,15 @@ TEST_F(CubeMap, PlainFacesStoredBottomFirstGoUpTopFirst)
 
 TEST_F(CubeMap, FilesWithoutSixFacesGiveZeroAndDeleteTheirName)
 {
-    dds::Fields fiveFaces = dds::compressed("DXT1", 4, 4);
+    ddsfile::Fields fiveFaces = ddsfile::compressed("DXT1", 4, 4);
     fiveFaces.caps2 = 0x200 | 0x7C00;
-    dds::Fields oblong = dds::compressed("DXT1", 8, 4);
+    ddsfile::Fields oblong = ddsfile::compressed("DXT1", 8, 4);
     oblong.caps2 = caps2AllFaces;
-    dds::Fields shortCube = dds::compressed("DXT1", 4, 4);
+    ddsfile::Fields shortCube = ddsfile::compressed("DXT1", 4, 4);
     shortCube.caps2 = caps2AllFaces;
-    dds::Fields dx10Cube = dds::dx10(71, 4, 4);
-    dx10Cube.miscFlags = dds::miscTextureCube;
-    ktx::Ktx2Fields oneFace;
+    ddsfile::Fields dx10Cube = ddsfile::dx10(71, 4, 4);
+    dx10Cube.miscFlags = ddsfile::miscTextureCube;
+    ktxfile::Ktx2Fields oneFace;
     oneFace.width = oneFace.height = 2;
     struct Case {
         const char* fileName;
@@ -370,14 +371,14 @@ TEST_F(CubeMap, FilesWithoutSixFacesGiveZeroAndDeleteTheirName)
         const char* reason;
     };
     const Case cases[] = {
-        {"flat.dds", dds::file(dds::compressed("DXT1", 4, 4), Bytes(48, 0)),
+        {"flat.dds", ddsfile::file(ddsfile::compressed("DXT1", 4, 4), Bytes(48, 0)),
             "the DDS file holds no cube map: its header lacks the cube-map flag"},
-        {"five.dds", dds::file(fiveFaces, Bytes(48, 0)), "the DDS cube map holds 5 of the 6 faces"},
-        {"oblong.dds", dds::file(oblong, Bytes(96, 0)), "the DDS cube map's faces are 8x4; cube faces are square"},
-        {"short.dds", dds::file(shortCube, Bytes(40, 0)), "the DDS cube map holds 40 bytes and its six faces need 48"},
+        {"five.dds", ddsfile::file(fiveFaces, Bytes(48, 0)), "the DDS cube map holds 5 of the 6 faces"},
+        {"oblong.dds", ddsfile::file(oblong, Bytes(96, 0)), "the DDS cube map's faces are 8x4; cube faces are square"},
+        {"short.dds", ddsfile::file(shortCube, Bytes(40, 0)), "the DDS cube map holds 40 bytes and its six faces need 48"},
         // The DDS loader itself refuses a DX10 file too short for its slices.
-        {"dx10-short.dds", dds::file(dx10Cube, Bytes(40, 0)), "the DDS header gives 6 slices of 8 bytes and the file holds 40"},
-        {"flat.ktx2", ktx::ktx2File(oneFace, {Bytes(16, 0)}), "the KTX 2 file holds 1 face and a cube map needs 6"},
+        {"dx10-short.dds", ddsfile::file(dx10Cube, Bytes(40, 0)), "the DDS header gives 6 slices of 8 bytes and the file holds 40"},
+        {"flat.ktx2", ktxfile::ktx2File(oneFace, {Bytes(16, 0)}), "the KTX 2 file holds 1 face and a cube map needs 6"},
         {"flat.png", Bytes(16, 0), "no cube-map reader for the extension \"png\""},
         {"missing.ktx", {}, "cannot open the file"},
     };
@@ -433,15 +434,15 @@ TEST_F(CubeMap, KtxTexturesUploadAsTheirDdsCounterparts)
             levels.push_back(bytes);
             data.insert(data.end(), bytes.begin(), bytes.end());
         }
-        dds::Fields ddsFields = dds::dx10(test.dxgiFormat, 8, 8);
+        ddsfile::Fields ddsFields = ddsfile::dx10(test.dxgiFormat, 8, 8);
         ddsFields.mipmapCount = 3;
-        ktx::Ktx2Fields ktxFields;
+        ktxfile::Ktx2Fields ktxFields;
         ktxFields.vkFormat = test.vkFormat;
         ktxFields.width = ktxFields.height = 8;
         ktxFields.levels = 3;
-        ktxFields.scheme = ktx::zlib;
-        ASSERT_TRUE(writeFile("same.dds", dds::file(ddsFields, data)));
-        ASSERT_TRUE(writeFile("same.ktx2", ktx::ktx2File(ktxFields, levels)));
+        ktxFields.scheme = ktxfile::zlib;
+        ASSERT_TRUE(writeFile("same.dds", ddsfile::file(ddsFields, data)));
+        ASSERT_TRUE(writeFile("same.ktx2", ktxfile::ktx2File(ktxFields, levels)));
 
         std::vector<Bytes> readBack[2];
         const char* files[2] = {"same.dds", "same.ktx2"};
@@ -481,14 +482,14 @@ TEST(CubeTexture, DdsFacesOfOddRowsAreFoundWhereTheirPaddingPutsThem)
                 }
             }
         }
-        dds::Fields fields = dds::uncompressed(3, 3, dds::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+        ddsfile::Fields fields = ddsfile::uncompressed(3, 3, ddsfile::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
         fields.caps2 = caps2AllFaces;
         fields.mipmapCount = 2;
         if (pitchGiven) {
-            fields.flags |= dds::flagPitch;
+            fields.flags |= ddsfile::flagPitch;
             fields.pitchOrLinearSize = 9;
         }
-        ASSERT_TRUE(writeFile("odd.dds", dds::file(fields, data)));
+        ASSERT_TRUE(writeFile("odd.dds", ddsfile::file(fields, data)));
         const std::unique_ptr<CubeTexture> cube(loadCubeTexture("odd.dds"));
         ASSERT_NE(cube, nullptr) << lastLoadFailure();
         ASSERT_EQ(cube->components, 3);

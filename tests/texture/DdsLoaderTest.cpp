@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -78,13 +79,13 @@ TEST(DdsLoader, CompressedHeaderGivesFormatBufferSizeAndLevels)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        dds::Fields fields = dds::compressed(test.fourCc, test.width, test.height);
+        ddsfile::Fields fields = ddsfile::compressed(test.fourCc, test.width, test.height);
         if (test.alphaFlag) {
-            fields.pixelFlags |= dds::alphaPixels;
+            fields.pixelFlags |= ddsfile::alphaPixels;
         }
         fields.pitchOrLinearSize = test.linearSize;
         fields.mipmapCount = test.mipmapCount;
-        const auto texture = decode(dds::file(fields, counting(test.bytesInFile)));
+        const auto texture = decode(ddsfile::file(fields, counting(test.bytesInFile)));
         ASSERT_NE(texture, nullptr);
         ASSERT_TRUE(texture->compressed);
         const auto& compressed = static_cast<const CompressedTexture&>(*texture);
@@ -115,10 +116,10 @@ TEST(DdsLoader, BlocksAreCopiedAsStoredAndWhatTheFileLacksIsDropped)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        dds::Fields fields = dds::compressed("DXT1", 8, 8);
+        ddsfile::Fields fields = ddsfile::compressed("DXT1", 8, 8);
         fields.mipmapCount = 4;
         const Bytes held = counting(test.held);
-        const auto texture = decode(dds::file(fields, held));
+        const auto texture = decode(ddsfile::file(fields, held));
         ASSERT_NE(texture, nullptr);
         const auto& compressed = static_cast<const CompressedTexture&>(*texture);
         EXPECT_EQ(compressed.levels, test.levels);
@@ -138,9 +139,9 @@ TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
         std::uint32_t flags, caps2, depth;
     };
     const Case cases[] = {
-        {"depth flag and volume flag", dds::flagDepth, dds::caps2Volume, 4},
-        {"depth flag alone", dds::flagDepth, 0, 4},
-        {"volume flag alone", 0, dds::caps2Volume, 4},
+        {"depth flag and volume flag", ddsfile::flagDepth, ddsfile::caps2Volume, 4},
+        {"depth flag alone", ddsfile::flagDepth, 0, 4},
+        {"volume flag alone", 0, ddsfile::caps2Volume, 4},
     };
     // 8x8 DXT1, 4 levels: 4 slices of 32 bytes, 2 of 8, then 1 of 8 twice.
     const Bytes stored = counting(4 * 32 + 2 * 8 + 8 + 8);
@@ -148,12 +149,12 @@ TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
         Bytes(stored.begin() + 128, stored.begin() + 136), Bytes(stored.begin() + 144, stored.end())});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        dds::Fields fields = dds::compressed("DXT1", 8, 8);
+        ddsfile::Fields fields = ddsfile::compressed("DXT1", 8, 8);
         fields.mipmapCount = 4;
         fields.flags |= test.flags;
         fields.caps2 = test.caps2;
         fields.depth = test.depth;
-        const auto texture = decode(dds::file(fields, stored));
+        const auto texture = decode(ddsfile::file(fields, stored));
         ASSERT_NE(texture, nullptr);
         const auto& compressed = static_cast<const CompressedTexture&>(*texture);
         EXPECT_EQ(compressed.levels, 4);
@@ -162,21 +163,21 @@ TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
     }
 
     // Cut inside the second level's second slice: the first slice of that level is whole.
-    dds::Fields cut = dds::compressed("DXT1", 8, 8);
+    ddsfile::Fields cut = ddsfile::compressed("DXT1", 8, 8);
     cut.mipmapCount = 4;
-    cut.flags |= dds::flagDepth;
+    cut.flags |= ddsfile::flagDepth;
     cut.depth = 4;
-    const auto texture = decode(dds::file(cut, counting(4 * 32 + 12)));
+    const auto texture = decode(ddsfile::file(cut, counting(4 * 32 + 12)));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->levels, 2);
 }
 
 TEST(DdsLoader, FourCcFlagWinsOverTheUncompressedFields)
 {
-    dds::Fields fields = dds::compressed("DXT5", 4, 4);
+    ddsfile::Fields fields = ddsfile::compressed("DXT5", 4, 4);
     fields.bitCount = 16;
     fields.masks[0] = 0xFF;
-    const auto texture = decode(dds::file(fields, counting(16)));
+    const auto texture = decode(ddsfile::file(fields, counting(16)));
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->compressed);
     EXPECT_EQ(texture->format, 0x83F3);
@@ -189,24 +190,24 @@ TEST(DdsLoader, FilesOfOtherKindsOrSizesAreRefused)
         const char* name;
         Bytes file;
     };
-    Bytes lowerCaseMagic = dds::file(dds::compressed("DXT1", 4, 4), blocks);
+    Bytes lowerCaseMagic = ddsfile::file(ddsfile::compressed("DXT1", 4, 4), blocks);
     lowerCaseMagic[0] = 'd';
     lowerCaseMagic[1] = 'd';
     lowerCaseMagic[2] = 's';
-    dds::Fields negativeHeight = dds::compressed("DXT1", 4, 4);
+    ddsfile::Fields negativeHeight = ddsfile::compressed("DXT1", 4, 4);
     negativeHeight.height = 0xFFFFFFFC;
     const Case cases[] = {
-        {"DXT2", dds::file(dds::compressed("DXT2", 4, 4), blocks)},
-        {"DXT4", dds::file(dds::compressed("DXT4", 4, 4), blocks)},
-        {"unknown FourCC", dds::file(dds::compressed("ATI3", 4, 4), blocks)},
+        {"DXT2", ddsfile::file(ddsfile::compressed("DXT2", 4, 4), blocks)},
+        {"DXT4", ddsfile::file(ddsfile::compressed("DXT4", 4, 4), blocks)},
+        {"unknown FourCC", ddsfile::file(ddsfile::compressed("ATI3", 4, 4), blocks)},
         {"magic in lower case", lowerCaseMagic},
-        {"width 0", dds::file(dds::compressed("DXT1", 0, 4), blocks)},
-        {"width 16385", dds::file(dds::compressed("DXT1", 16385, 4), blocks)},
-        {"negative height", dds::file(negativeHeight, blocks)},
-        {"12 bits per pixel", dds::file(dds::uncompressed(2, 2, dds::rgb, 12, 0xF00, 0xF0, 0xF, 0), blocks)},
-        {"no bits per pixel", dds::file(dds::uncompressed(2, 2, dds::rgb, 0, 0xFF0000, 0xFF00, 0xFF, 0), blocks)},
-        {"8 bits without any mask", dds::file(dds::uncompressed(2, 2, dds::rgb, 8, 0, 0, 0, 0), blocks)},
-        {"16 bits without any mask", dds::file(dds::uncompressed(2, 2, dds::rgb, 16, 0, 0, 0, 0), blocks)},
+        {"width 0", ddsfile::file(ddsfile::compressed("DXT1", 0, 4), blocks)},
+        {"width 16385", ddsfile::file(ddsfile::compressed("DXT1", 16385, 4), blocks)},
+        {"negative height", ddsfile::file(negativeHeight, blocks)},
+        {"12 bits per pixel", ddsfile::file(ddsfile::uncompressed(2, 2, ddsfile::rgb, 12, 0xF00, 0xF0, 0xF, 0), blocks)},
+        {"no bits per pixel", ddsfile::file(ddsfile::uncompressed(2, 2, ddsfile::rgb, 0, 0xFF0000, 0xFF00, 0xFF, 0), blocks)},
+        {"8 bits without any mask", ddsfile::file(ddsfile::uncompressed(2, 2, ddsfile::rgb, 8, 0, 0, 0, 0), blocks)},
+        {"16 bits without any mask", ddsfile::file(ddsfile::uncompressed(2, 2, ddsfile::rgb, 16, 0, 0, 0, 0), blocks)},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -219,20 +220,20 @@ TEST(DdsLoader, FilesWithoutDataAreRefusedAndShortDataIsBlack)
     const std::vector<Slice> slices = {
         {"nothing", 0, false},
         {"the magic only", 4, false},
-        {"all but the last header byte", dds::dataOffset - 1, false},
-        {"the header only", dds::dataOffset, false},
-        {"one byte of data", dds::dataOffset + 1, true},
-        {"all but the last byte", dds::dataOffset + 15, true},
+        {"all but the last header byte", ddsfile::dataOffset - 1, false},
+        {"the header only", ddsfile::dataOffset, false},
+        {"one byte of data", ddsfile::dataOffset + 1, true},
+        {"all but the last byte", ddsfile::dataOffset + 15, true},
     };
-    const Bytes compressedFile = dds::file(dds::compressed("DXT1", 4, 8), counting(16));
+    const Bytes compressedFile = ddsfile::file(ddsfile::compressed("DXT1", 4, 8), counting(16));
     const Bytes uncompressedFile =
-        dds::file(dds::uncompressed(2, 2, dds::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), counting(16));
+        ddsfile::file(ddsfile::uncompressed(2, 2, ddsfile::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), counting(16));
 
     {
         SCOPED_TRACE("DXT1");
         expectSlicesLoad<DdsLoader>(compressedFile, slices, [&](const Texture& texture, std::size_t length) {
             const int size = static_cast<const CompressedTexture&>(texture).dataSize;
-            Bytes expected(compressedFile.begin() + dds::dataOffset, compressedFile.begin() + static_cast<long>(length));
+            Bytes expected(compressedFile.begin() + ddsfile::dataOffset, compressedFile.begin() + static_cast<long>(length));
             expected.resize(static_cast<std::size_t>(size), 0);
             EXPECT_EQ(Bytes(texture.pixels, texture.pixels + size), expected);
         });
@@ -240,7 +241,7 @@ TEST(DdsLoader, FilesWithoutDataAreRefusedAndShortDataIsBlack)
     {
         SCOPED_TRACE("32-bit");
         expectSlicesLoad<DdsLoader>(uncompressedFile, slices, [&](const Texture& texture, std::size_t length) {
-            const Bytes held(uncompressedFile.begin() + dds::dataOffset, uncompressedFile.begin() + static_cast<long>(length));
+            const Bytes held(uncompressedFile.begin() + ddsfile::dataOffset, uncompressedFile.begin() + static_cast<long>(length));
             if (held.size() < 4) {
                 EXPECT_EQ(textureRow(texture, 0), Bytes(6, 0));
                 EXPECT_EQ(textureRow(texture, 1), Bytes(6, 0));
@@ -255,17 +256,17 @@ TEST(DdsLoader, FilesWithoutDataAreRefusedAndShortDataIsBlack)
 TEST(DdsLoader, TwentyFourBitRowsArePaddedToFourBytesUnlessAPitchIsGiven)
 {
     const Bytes padded = {3, 2, 1, 6, 5, 4, 9, 8, 7, /* padding */ 0, 0, 0, 13, 12, 11, 16, 15, 14, 19, 18, 17, 0, 0, 0};
-    const auto texture = decode(dds::file(dds::uncompressed(3, 2, dds::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0), padded));
+    const auto texture = decode(ddsfile::file(ddsfile::uncompressed(3, 2, ddsfile::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0), padded));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->components, 3);
     EXPECT_EQ(textureRow(*texture, 0), (Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(textureRow(*texture, 1), (Bytes {11, 12, 13, 14, 15, 16, 17, 18, 19}));
 
-    dds::Fields withPitch = dds::uncompressed(3, 2, dds::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
-    withPitch.flags |= dds::flagPitch;
+    ddsfile::Fields withPitch = ddsfile::uncompressed(3, 2, ddsfile::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    withPitch.flags |= ddsfile::flagPitch;
     withPitch.pitchOrLinearSize = 9;
     const Bytes unpadded = {3, 2, 1, 6, 5, 4, 9, 8, 7, 13, 12, 11, 16, 15, 14, 19, 18, 17};
-    const auto tight = decode(dds::file(withPitch, unpadded));
+    const auto tight = decode(ddsfile::file(withPitch, unpadded));
     ASSERT_NE(tight, nullptr);
     EXPECT_EQ(textureRow(*tight, 1), (Bytes {11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
@@ -274,48 +275,48 @@ TEST(DdsLoader, UncompressedLayoutsDecodeThroughTheirMasks)
 {
     struct Case {
         const char* name;
-        dds::Fields fields;
+        ddsfile::Fields fields;
         Bytes pixel;
         int components;
         Bytes expected;
     };
     const Case cases[] = {
-        {"32-bit with alpha", dds::uncompressed(1, 1, dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF,
+        {"32-bit with alpha", ddsfile::uncompressed(1, 1, ddsfile::rgb | ddsfile::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF,
              0xFF000000), {10, 20, 30, 40}, 4, {30, 20, 10, 40}},
-        {"32-bit without alpha: blue, green, red, unused", dds::uncompressed(1, 1, dds::rgb, 32, 0xFF0000, 0xFF00,
+        {"32-bit without alpha: blue, green, red, unused", ddsfile::uncompressed(1, 1, ddsfile::rgb, 32, 0xFF0000, 0xFF00,
              0xFF, 0), {10, 20, 30, 40}, 3, {30, 20, 10}},
-        {"32-bit without masks", dds::uncompressed(1, 1, dds::alphaPixels, 32, 0, 0, 0, 0), {10, 20, 30, 40}, 4,
+        {"32-bit without masks", ddsfile::uncompressed(1, 1, ddsfile::alphaPixels, 32, 0, 0, 0, 0), {10, 20, 30, 40}, 4,
             {30, 20, 10, 40}},
-        {"8-bit red", dds::uncompressed(1, 1, dds::rgb, 8, 0xFF, 0, 0, 0), {200}, 3, {200, 0, 0}},
-        {"8-bit green", dds::uncompressed(1, 1, dds::rgb, 8, 0, 0xFF, 0, 0), {200}, 3, {0, 200, 0}},
-        {"8-bit blue", dds::uncompressed(1, 1, dds::rgb, 8, 0, 0, 0xFF, 0), {200}, 3, {0, 0, 200}},
-        {"8-bit luminance", dds::uncompressed(1, 1, dds::luminance, 8, 0xFF, 0, 0, 0), {200}, 3, {200, 200, 200}},
-        {"8-bit alpha", dds::uncompressed(1, 1, dds::alphaOnly, 8, 0, 0, 0, 0xFF), {200}, 1, {200}},
-        {"8-bit alpha with the alpha-pixels flag", dds::uncompressed(1, 1, dds::alphaPixels, 8, 0, 0, 0, 0xFF),
+        {"8-bit red", ddsfile::uncompressed(1, 1, ddsfile::rgb, 8, 0xFF, 0, 0, 0), {200}, 3, {200, 0, 0}},
+        {"8-bit green", ddsfile::uncompressed(1, 1, ddsfile::rgb, 8, 0, 0xFF, 0, 0), {200}, 3, {0, 200, 0}},
+        {"8-bit blue", ddsfile::uncompressed(1, 1, ddsfile::rgb, 8, 0, 0, 0xFF, 0), {200}, 3, {0, 0, 200}},
+        {"8-bit luminance", ddsfile::uncompressed(1, 1, ddsfile::luminance, 8, 0xFF, 0, 0, 0), {200}, 3, {200, 200, 200}},
+        {"8-bit alpha", ddsfile::uncompressed(1, 1, ddsfile::alphaOnly, 8, 0, 0, 0, 0xFF), {200}, 1, {200}},
+        {"8-bit alpha with the alpha-pixels flag", ddsfile::uncompressed(1, 1, ddsfile::alphaPixels, 8, 0, 0, 0, 0xFF),
             {200}, 1, {200}},
-        {"8-bit 3-3-2", dds::uncompressed(1, 1, dds::rgb, 8, 0xE0, 0x1C, 0x03, 0), {0xE3}, 3, {255, 0, 255}},
-        {"5-6-5 white", dds::uncompressed(1, 1, dds::rgb, 16, 0xF800, 0x07E0, 0x001F, 0), littleEndian16({0xFFFF}),
+        {"8-bit 3-3-2", ddsfile::uncompressed(1, 1, ddsfile::rgb, 8, 0xE0, 0x1C, 0x03, 0), {0xE3}, 3, {255, 0, 255}},
+        {"5-6-5 white", ddsfile::uncompressed(1, 1, ddsfile::rgb, 16, 0xF800, 0x07E0, 0x001F, 0), littleEndian16({0xFFFF}),
             3, {255, 255, 255}},
-        {"5-6-5 lowest steps", dds::uncompressed(1, 1, dds::rgb, 16, 0xF800, 0x07E0, 0x001F, 0),
+        {"5-6-5 lowest steps", ddsfile::uncompressed(1, 1, ddsfile::rgb, 16, 0xF800, 0x07E0, 0x001F, 0),
             littleEndian16({0x0841}), 3, {8, 8, 8}},
         {"5-6-5 keeps the old header's truncation: 3 is 24 (DX10 B5G6R5 rounds to 25)",
-            dds::uncompressed(1, 1, dds::rgb, 16, 0xF800, 0x07E0, 0x001F, 0), littleEndian16({0x0003}), 3, {0, 0, 24}},
-        {"luminance whose unused green and blue masks repeat red", dds::uncompressed(1, 1, dds::luminance, 8, 0xFF,
+            ddsfile::uncompressed(1, 1, ddsfile::rgb, 16, 0xF800, 0x07E0, 0x001F, 0), littleEndian16({0x0003}), 3, {0, 0, 24}},
+        {"luminance whose unused green and blue masks repeat red", ddsfile::uncompressed(1, 1, ddsfile::luminance, 8, 0xFF,
              0xFF, 0xFF, 0), {200}, 3, {200, 200, 200}},
-        {"24-bit with an alpha mask but no alpha flag: the mask is unused", dds::uncompressed(1, 1, dds::rgb, 24,
+        {"24-bit with an alpha mask but no alpha flag: the mask is unused", ddsfile::uncompressed(1, 1, ddsfile::rgb, 24,
              0xFF0000, 0xFF00, 0xFF, 0xFF000000), {10, 20, 30}, 3, {30, 20, 10}},
-        {"1-5-5-5 with alpha", dds::uncompressed(1, 1, dds::rgb | dds::alphaPixels, 16, 0x7C00, 0x03E0, 0x001F,
+        {"1-5-5-5 with alpha", ddsfile::uncompressed(1, 1, ddsfile::rgb | ddsfile::alphaPixels, 16, 0x7C00, 0x03E0, 0x001F,
              0x8000), littleEndian16({0x8000 | (31 << 10) | 1}), 4, {255, 0, 8, 255}},
-        {"4-4-4-4", dds::uncompressed(1, 1, dds::rgb | dds::alphaPixels, 16, 0x0F00, 0x00F0, 0x000F, 0xF000),
+        {"4-4-4-4", ddsfile::uncompressed(1, 1, ddsfile::rgb | ddsfile::alphaPixels, 16, 0x0F00, 0x00F0, 0x000F, 0xF000),
             littleEndian16({0x1F85}), 4, {255, 136, 85, 17}},
-        {"10-bit red mask", dds::uncompressed(1, 1, dds::rgb, 16, 0x03FF, 0xFC00, 0, 0), littleEndian16({512}), 3,
+        {"10-bit red mask", ddsfile::uncompressed(1, 1, ddsfile::rgb, 16, 0x03FF, 0xFC00, 0, 0), littleEndian16({512}), 3,
             {127, 0, 0}},
-        {"16-bit luminance", dds::uncompressed(1, 1, dds::luminance, 16, 0xFFFF, 0, 0, 0),
+        {"16-bit luminance", ddsfile::uncompressed(1, 1, ddsfile::luminance, 16, 0xFFFF, 0, 0, 0),
             littleEndian16({0x8000}), 3, {127, 127, 127}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const auto texture = decode(dds::file(test.fields, test.pixel));
+        const auto texture = decode(ddsfile::file(test.fields, test.pixel));
         ASSERT_NE(texture, nullptr);
         EXPECT_FALSE(texture->compressed);
         EXPECT_EQ(texture->levels, 1);
@@ -326,11 +327,11 @@ TEST(DdsLoader, UncompressedLayoutsDecodeThroughTheirMasks)
 
 TEST(DdsLoader, OnlyTheFirstSliceOfAVolumeIsRead)
 {
-    dds::Fields fields = dds::uncompressed(4, 2, dds::alphaOnly, 8, 0, 0, 0, 0xFF);
-    fields.flags |= dds::flagDepth;
+    ddsfile::Fields fields = ddsfile::uncompressed(4, 2, ddsfile::alphaOnly, 8, 0, 0, 0, 0xFF);
+    fields.flags |= ddsfile::flagDepth;
     fields.depth = 3;
     const Bytes slices = counting(4 * 2 * 3);
-    const auto texture = decode(dds::file(fields, slices));
+    const auto texture = decode(ddsfile::file(fields, slices));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->height, 2);
     EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 4));
@@ -341,46 +342,46 @@ TEST(DdsLoader, BlockFormatsUnderTheDx10HeaderAndLegacyFourCcs)
 {
     struct Case {
         const char* name;
-        dds::Fields fields;
+        ddsfile::Fields fields;
         int format, components;
         std::size_t dataStart;
         const char* layout;
     };
-    const auto legacy = [](const char* fourCc) { return dds::compressed(fourCc, 8, 4); };
-    const auto dx10 = [](std::uint32_t dxgi) { return dds::dx10(dxgi, 8, 4); };
+    const auto legacy = [](const char* fourCc) { return ddsfile::compressed(fourCc, 8, 4); };
+    const auto dx10 = [](std::uint32_t dxgi) { return ddsfile::dx10(dxgi, 8, 4); };
     const Case cases[] = {
-        {"ATI1", legacy("ATI1"), 0x8DBB, 1, dds::dataOffset, "FourCC ATI1"},
-        {"BC4U", legacy("BC4U"), 0x8DBB, 1, dds::dataOffset, "FourCC BC4U"},
-        {"BC4S", legacy("BC4S"), 0x8DBC, 1, dds::dataOffset, "FourCC BC4S"},
-        {"ATI2", legacy("ATI2"), 0x8DBD, 3, dds::dataOffset, "FourCC ATI2"},
-        {"BC5U", legacy("BC5U"), 0x8DBD, 3, dds::dataOffset, "FourCC BC5U"},
-        {"BC5S", legacy("BC5S"), 0x8DBE, 3, dds::dataOffset, "FourCC BC5S"},
-        {"BC1_TYPELESS", dx10(70), 0x83F1, 3, dds::dx10DataOffset, "DX10 BC1_TYPELESS"},
-        {"BC1_UNORM", dx10(71), 0x83F1, 3, dds::dx10DataOffset, "DX10 BC1_UNORM"},
-        {"BC1_UNORM_SRGB", dx10(72), 0x83F1, 3, dds::dx10DataOffset, "DX10 BC1_UNORM_SRGB"},
-        {"BC2_UNORM", dx10(74), 0x83F2, 4, dds::dx10DataOffset, "DX10 BC2_UNORM"},
-        {"BC3_UNORM_SRGB", dx10(78), 0x83F3, 4, dds::dx10DataOffset, "DX10 BC3_UNORM_SRGB"},
-        {"BC4_TYPELESS", dx10(79), 0x8DBB, 1, dds::dx10DataOffset, "DX10 BC4_TYPELESS"},
-        {"BC4_UNORM", dx10(80), 0x8DBB, 1, dds::dx10DataOffset, "DX10 BC4_UNORM"},
-        {"BC4_SNORM", dx10(81), 0x8DBC, 1, dds::dx10DataOffset, "DX10 BC4_SNORM"},
-        {"BC5_UNORM", dx10(83), 0x8DBD, 3, dds::dx10DataOffset, "DX10 BC5_UNORM"},
-        {"BC5_SNORM", dx10(84), 0x8DBE, 3, dds::dx10DataOffset, "DX10 BC5_SNORM"},
-        {"BC6H_TYPELESS", dx10(94), 0x8E8F, 3, dds::dx10DataOffset, "DX10 BC6H_TYPELESS"},
-        {"BC6H_UF16", dx10(95), 0x8E8F, 3, dds::dx10DataOffset, "DX10 BC6H_UF16"},
-        {"BC6H_SF16", dx10(96), 0x8E8E, 3, dds::dx10DataOffset, "DX10 BC6H_SF16"},
-        {"BC7_TYPELESS", dx10(97), 0x8E8C, 4, dds::dx10DataOffset, "DX10 BC7_TYPELESS"},
-        {"BC7_UNORM", dx10(98), 0x8E8C, 4, dds::dx10DataOffset, "DX10 BC7_UNORM"},
-        {"BC7_UNORM_SRGB", dx10(99), 0x8E8C, 4, dds::dx10DataOffset, "DX10 BC7_UNORM_SRGB"},
+        {"ATI1", legacy("ATI1"), 0x8DBB, 1, ddsfile::dataOffset, "FourCC ATI1"},
+        {"BC4U", legacy("BC4U"), 0x8DBB, 1, ddsfile::dataOffset, "FourCC BC4U"},
+        {"BC4S", legacy("BC4S"), 0x8DBC, 1, ddsfile::dataOffset, "FourCC BC4S"},
+        {"ATI2", legacy("ATI2"), 0x8DBD, 3, ddsfile::dataOffset, "FourCC ATI2"},
+        {"BC5U", legacy("BC5U"), 0x8DBD, 3, ddsfile::dataOffset, "FourCC BC5U"},
+        {"BC5S", legacy("BC5S"), 0x8DBE, 3, ddsfile::dataOffset, "FourCC BC5S"},
+        {"BC1_TYPELESS", dx10(70), 0x83F1, 3, ddsfile::dx10DataOffset, "DX10 BC1_TYPELESS"},
+        {"BC1_UNORM", dx10(71), 0x83F1, 3, ddsfile::dx10DataOffset, "DX10 BC1_UNORM"},
+        {"BC1_UNORM_SRGB", dx10(72), 0x83F1, 3, ddsfile::dx10DataOffset, "DX10 BC1_UNORM_SRGB"},
+        {"BC2_UNORM", dx10(74), 0x83F2, 4, ddsfile::dx10DataOffset, "DX10 BC2_UNORM"},
+        {"BC3_UNORM_SRGB", dx10(78), 0x83F3, 4, ddsfile::dx10DataOffset, "DX10 BC3_UNORM_SRGB"},
+        {"BC4_TYPELESS", dx10(79), 0x8DBB, 1, ddsfile::dx10DataOffset, "DX10 BC4_TYPELESS"},
+        {"BC4_UNORM", dx10(80), 0x8DBB, 1, ddsfile::dx10DataOffset, "DX10 BC4_UNORM"},
+        {"BC4_SNORM", dx10(81), 0x8DBC, 1, ddsfile::dx10DataOffset, "DX10 BC4_SNORM"},
+        {"BC5_UNORM", dx10(83), 0x8DBD, 3, ddsfile::dx10DataOffset, "DX10 BC5_UNORM"},
+        {"BC5_SNORM", dx10(84), 0x8DBE, 3, ddsfile::dx10DataOffset, "DX10 BC5_SNORM"},
+        {"BC6H_TYPELESS", dx10(94), 0x8E8F, 3, ddsfile::dx10DataOffset, "DX10 BC6H_TYPELESS"},
+        {"BC6H_UF16", dx10(95), 0x8E8F, 3, ddsfile::dx10DataOffset, "DX10 BC6H_UF16"},
+        {"BC6H_SF16", dx10(96), 0x8E8E, 3, ddsfile::dx10DataOffset, "DX10 BC6H_SF16"},
+        {"BC7_TYPELESS", dx10(97), 0x8E8C, 4, ddsfile::dx10DataOffset, "DX10 BC7_TYPELESS"},
+        {"BC7_UNORM", dx10(98), 0x8E8C, 4, ddsfile::dx10DataOffset, "DX10 BC7_UNORM"},
+        {"BC7_UNORM_SRGB", dx10(99), 0x8E8C, 4, ddsfile::dx10DataOffset, "DX10 BC7_UNORM_SRGB"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const bool smallBlocks = test.format == 0x83F1 || test.format == 0x8DBB || test.format == 0x8DBC;
         // Two blocks of 8x4, then one of the 4x2 level.
         const std::size_t chain = smallBlocks ? 24 : 48;
-        dds::Fields fields = test.fields;
+        ddsfile::Fields fields = test.fields;
         fields.mipmapCount = 2;
         const Bytes blocks = counting(chain);
-        const Bytes file = dds::file(fields, blocks);
+        const Bytes file = ddsfile::file(fields, blocks);
         ASSERT_EQ(file.size(), test.dataStart + chain);
         const auto texture = decode(file);
         ASSERT_NE(texture, nullptr);
@@ -449,7 +450,7 @@ TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const auto texture = decode(dds::file(dds::dx10(test.dxgi, 1, 1), test.pixel));
+        const auto texture = decode(ddsfile::file(ddsfile::dx10(test.dxgi, 1, 1), test.pixel));
         ASSERT_NE(texture, nullptr);
         EXPECT_FALSE(texture->compressed);
         EXPECT_TRUE(texture->rowZeroIsTop);
@@ -462,16 +463,16 @@ TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
 TEST(DdsLoader, Dx10RowsAreTightAndTheFirstStoredRowIsRowZero)
 {
     // 3x2 R8: rows of 3 bytes without padding, then a 1x1 level the loader passes over.
-    dds::Fields fields = dds::dx10(61, 3, 2);
+    ddsfile::Fields fields = ddsfile::dx10(61, 3, 2);
     fields.mipmapCount = 2;
-    const auto texture = decode(dds::file(fields, {1, 2, 3, 4, 5, 6, 7}));
+    const auto texture = decode(ddsfile::file(fields, {1, 2, 3, 4, 5, 6, 7}));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->levels, 1);
     EXPECT_EQ(textureRow(*texture, 0), (Bytes {1, 0, 0, 2, 0, 0, 3, 0, 0}));
     EXPECT_EQ(textureRow(*texture, 1), (Bytes {4, 0, 0, 5, 0, 0, 6, 0, 0}));
 
     // A file cut inside the second row: whole pixels decoded, the rest black.
-    const auto cut = decode(dds::file(dds::dx10(28, 2, 2), counting(13)));
+    const auto cut = decode(ddsfile::file(ddsfile::dx10(28, 2, 2), counting(13)));
     ASSERT_NE(cut, nullptr);
     const Bytes held = counting(13);
     EXPECT_EQ(textureRow(*cut, 0), Bytes(held.begin(), held.begin() + 8));
@@ -486,23 +487,23 @@ TEST(DdsLoader, ArraysAndCubeMapsGiveTheirFirstSlice)
         std::size_t slices;
     };
     const Case cases[] = {
-        {"array of 3", dds::texture2d, 3, 0, 0, 3},
-        {"cube map by the DX10 flag", dds::texture2d, 1, dds::miscTextureCube, 0, 6},
-        {"cube map by the old header's flag", dds::texture2d, 1, 0, dds::caps2CubeMap, 6},
-        {"array of 2 cube maps", dds::texture2d, 2, dds::miscTextureCube, 0, 12},
-        {"array size 0, read as 1", dds::texture2d, 0, 0, 0, 1},
+        {"array of 3", ddsfile::texture2d, 3, 0, 0, 3},
+        {"cube map by the DX10 flag", ddsfile::texture2d, 1, ddsfile::miscTextureCube, 0, 6},
+        {"cube map by the old header's flag", ddsfile::texture2d, 1, 0, ddsfile::caps2CubeMap, 6},
+        {"array of 2 cube maps", ddsfile::texture2d, 2, ddsfile::miscTextureCube, 0, 12},
+        {"array size 0, read as 1", ddsfile::texture2d, 0, 0, 0, 1},
         {"dimension unset, 2D by the old header", 0, 1, 0, 0, 1},
         {"dimension unset and array size 0", 0, 0, 0, 0, 1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        dds::Fields fields = dds::dx10(28, 2, 1);
+        ddsfile::Fields fields = ddsfile::dx10(28, 2, 1);
         fields.resourceDimension = test.dimension;
         fields.arraySize = test.arraySize;
         fields.miscFlags = test.miscFlags;
         fields.caps2 = test.caps2;
         const Bytes slices = counting(8 * test.slices);
-        const auto texture = decode(dds::file(fields, slices));
+        const auto texture = decode(ddsfile::file(fields, slices));
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->height, 1);
         EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 8));
@@ -517,23 +518,23 @@ TEST(DdsLoader, PaletteIndexedPixelsTakeTheirEntries)
         palette[entry * 4 + 1] = static_cast<unsigned char>(255 - entry);
         palette[entry * 4 + 2] = 7;
     }
-    const dds::Fields fields = dds::uncompressed(3, 2, dds::paletteIndexed8, 8, 0, 0, 0, 0);
+    const ddsfile::Fields fields = ddsfile::uncompressed(3, 2, ddsfile::paletteIndexed8, 8, 0, 0, 0, 0);
     // Rows of 3 indices padded to 4 bytes, as the other legacy layouts.
     const Bytes indices = {0, 1, 200, 0, 255, 9, 3, 0};
-    const auto opaque = decode(dds::file(fields, join({palette, indices})));
+    const auto opaque = decode(ddsfile::file(fields, join({palette, indices})));
     ASSERT_NE(opaque, nullptr);
     EXPECT_EQ(opaque->components, 3);
     EXPECT_EQ(textureRow(*opaque, 0), (Bytes {0, 255, 7, 1, 254, 7, 200, 55, 7}));
     EXPECT_EQ(textureRow(*opaque, 1), (Bytes {255, 0, 7, 9, 246, 7, 3, 252, 7}));
 
     palette[200 * 4 + 3] = 128;
-    const auto withAlpha = decode(dds::file(fields, join({palette, indices})));
+    const auto withAlpha = decode(ddsfile::file(fields, join({palette, indices})));
     ASSERT_NE(withAlpha, nullptr);
     EXPECT_EQ(withAlpha->components, 4);
     EXPECT_EQ(textureRow(*withAlpha, 0), (Bytes {0, 255, 7, 0, 1, 254, 7, 0, 200, 55, 7, 128}));
 
-    EXPECT_EQ(decode(dds::file(fields, palette)), nullptr);
-    EXPECT_EQ(decode(dds::file(fields, Bytes(palette.begin(), palette.begin() + 1000))), nullptr);
+    EXPECT_EQ(decode(ddsfile::file(fields, palette)), nullptr);
+    EXPECT_EQ(decode(ddsfile::file(fields, Bytes(palette.begin(), palette.begin() + 1000))), nullptr);
 }
 
 // A numeric D3D format code in the FourCC reads as the DXGI format with the same pixels
@@ -584,16 +585,16 @@ TEST(DdsLoader, D3dFormatCodesReadAsTheirLayouts)
     for (const Case& test : cases) {
         SCOPED_TRACE("D3D format " + std::to_string(test.code));
         const char code[4] = {static_cast<char>(test.code), 0, 0, 0};
-        dds::Fields fields = dds::compressed("\0\0\0\0", 1, 1);
+        ddsfile::Fields fields = ddsfile::compressed("\0\0\0\0", 1, 1);
         std::copy(code, code + 4, fields.fourCc);
-        const auto texture = decode(dds::file(fields, test.pixel));
+        const auto texture = decode(ddsfile::file(fields, test.pixel));
         ASSERT_NE(texture, nullptr) << lastLoadFailure();
         EXPECT_FALSE(texture->compressed);
         EXPECT_EQ(texture->components, test.components);
         EXPECT_EQ(textureRow(*texture, 0), test.expected);
         EXPECT_EQ(texture->fileLayout, "D3D format " + std::to_string(test.code));
         if (test.dxgiTwin != 0) {
-            const auto twin = decode(dds::file(dds::dx10(test.dxgiTwin, 1, 1), test.pixel));
+            const auto twin = decode(ddsfile::file(ddsfile::dx10(test.dxgiTwin, 1, 1), test.pixel));
             ASSERT_NE(twin, nullptr);
             EXPECT_EQ(textureRow(*twin, 0), test.expected) << "as DX10 " << test.dxgiTwin;
         }

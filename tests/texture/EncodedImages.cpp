@@ -12,6 +12,7 @@
 #include <cstring>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 Bytes noiseBytes(std::size_t count, unsigned seed)
 {

@@ -11,12 +11,12 @@
 #include <memory>
 
 // Deterministic pseudo-random bytes.
-Bytes noiseBytes(std::size_t count, unsigned seed);
+imagefiles::Bytes noiseBytes(std::size_t count, unsigned seed);
 
 // A smooth picture with some detail, which JPEG keeps without heavy artefacts.
-Bytes gradientSamples(int width, int height, int components);
+imagefiles::Bytes gradientSamples(int width, int height, int components);
 
 // The loaders run on a copy of the file that ends right before an inaccessible page: a read
 // past the data crashes the test.
-std::unique_ptr<glintvale::Texture> loadJpeg(const Bytes& file);
-std::unique_ptr<glintvale::Texture> loadPng(const Bytes& file);
+std::unique_ptr<glintvale::Texture> loadJpeg(const imagefiles::Bytes& file);
+std::unique_ptr<glintvale::Texture> loadPng(const imagefiles::Bytes& file);

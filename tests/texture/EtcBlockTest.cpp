@@ -26,6 +26,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

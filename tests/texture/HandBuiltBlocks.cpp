@@ -8,6 +8,7 @@
 #include <random>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

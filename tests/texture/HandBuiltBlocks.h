@@ -15,13 +15,13 @@ enum class BlockFamily { bc4, bc4Signed, bc5, bc5Signed, bc6h, bc6hSigned, bc7 }
 struct BlockSet {
     std::string name;
     BlockFamily family;
-    Bytes blocks;
+    imagefiles::Bytes blocks;
 };
 
 int blockSize(BlockFamily family);
 
 // Our decoder on every block of the set: 64 bytes of RGBA per block.
-Bytes decodeBlocks(BlockFamily family, const Bytes& blocks);
+imagefiles::Bytes decodeBlocks(BlockFamily family, const imagefiles::Bytes& blocks);
 
 // BC7: every mode with every partition number, rotation and index selection it has; and the
 // reserved first byte 0.

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -57,18 +58,18 @@ Bytes pixelsOf(const Texture& texture)
     return Bytes(texture.pixels, texture.pixels + size);
 }
 
-ktx::Ktx2Fields ktx2Plain(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height)
+ktxfile::Ktx2Fields ktx2Plain(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height)
 {
-    ktx::Ktx2Fields fields;
+    ktxfile::Ktx2Fields fields;
     fields.vkFormat = vkFormat;
     fields.width = width;
     fields.height = height;
     return fields;
 }
 
-ktx::Ktx1Fields ktx1Plain(std::uint32_t glFormat, std::uint32_t glType, std::uint32_t width, std::uint32_t height)
+ktxfile::Ktx1Fields ktx1Plain(std::uint32_t glFormat, std::uint32_t glType, std::uint32_t width, std::uint32_t height)
 {
-    ktx::Ktx1Fields fields;
+    ktxfile::Ktx1Fields fields;
     fields.glFormat = glFormat;
     fields.glBaseInternalFormat = glFormat;
     fields.glType = glType;
@@ -128,10 +129,10 @@ TEST(KtxLoader, PlainFormatsDecodeAsTheDdsLoaderDecodesTheSamePixels)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const Bytes tight = counting(static_cast<std::size_t>(5 * 3 * test.bytesPerPixel));
-        const auto reference = decodeDds(dds::file(dds::dx10(test.dxgiFormat, 5, 3), tight));
+        const auto reference = decodeDds(ddsfile::file(ddsfile::dx10(test.dxgiFormat, 5, 3), tight));
         ASSERT_NE(reference, nullptr) << lastLoadFailure();
 
-        const auto fromKtx2 = decodeKtx2(ktx::ktx2File(ktx2Plain(test.vkFormat, 5, 3), {tight}));
+        const auto fromKtx2 = decodeKtx2(ktxfile::ktx2File(ktx2Plain(test.vkFormat, 5, 3), {tight}));
         ASSERT_NE(fromKtx2, nullptr) << lastLoadFailure();
         EXPECT_FALSE(fromKtx2->compressed);
         EXPECT_EQ(fromKtx2->components, reference->components);
@@ -142,7 +143,7 @@ TEST(KtxLoader, PlainFormatsDecodeAsTheDdsLoaderDecodesTheSamePixels)
 
         if (test.glFormat != 0) {
             const Bytes padded = paddedRows(tight, static_cast<std::size_t>(5 * test.bytesPerPixel));
-            const auto fromKtx1 = decodeKtx1(ktx::ktx1File(ktx1Plain(test.glFormat, test.glType, 5, 3), {padded}));
+            const auto fromKtx1 = decodeKtx1(ktxfile::ktx1File(ktx1Plain(test.glFormat, test.glType, 5, 3), {padded}));
             ASSERT_NE(fromKtx1, nullptr) << lastLoadFailure();
             EXPECT_EQ(fromKtx1->components, reference->components);
             EXPECT_EQ(pixelsOf(*fromKtx1), pixelsOf(*reference));
@@ -176,10 +177,10 @@ TEST(KtxLoader, LayoutsWithoutADdsCounterpartDecodeEachChannel)
         const Bytes row = joined({test.pixel, test.pixel, test.pixel});
         const Bytes expectedRow = joined({test.decoded, test.decoded, test.decoded});
         std::vector<std::unique_ptr<Texture>> textures;
-        textures.push_back(decodeKtx1(ktx::ktx1File(ktx1Plain(test.glFormat, test.glType, 3, 2),
+        textures.push_back(decodeKtx1(ktxfile::ktx1File(ktx1Plain(test.glFormat, test.glType, 3, 2),
             {paddedRows(joined({row, row}), row.size())})));
         if (test.vkFormat != 0) {
-            textures.push_back(decodeKtx2(ktx::ktx2File(ktx2Plain(test.vkFormat, 3, 2), {joined({row, row})})));
+            textures.push_back(decodeKtx2(ktxfile::ktx2File(ktx2Plain(test.vkFormat, 3, 2), {joined({row, row})})));
         }
         for (const auto& texture : textures) {
             ASSERT_NE(texture, nullptr) << lastLoadFailure();
@@ -214,22 +215,22 @@ TEST(KtxLoader, BlocksKeepTheirChainAsTheDdsLoaderKeepsThem)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const std::vector<Bytes> chain = blockChain(10, 6, 4, test.blockBytes);
-        dds::Fields ddsFields = dds::dx10(test.dxgiFormat, 10, 6);
+        ddsfile::Fields ddsFields = ddsfile::dx10(test.dxgiFormat, 10, 6);
         ddsFields.mipmapCount = 4;
-        const auto reference = decodeDds(dds::file(ddsFields, joined(chain)));
+        const auto reference = decodeDds(ddsfile::file(ddsFields, joined(chain)));
         ASSERT_NE(reference, nullptr) << lastLoadFailure();
 
-        ktx::Ktx1Fields ktx1Fields = ktx::ktx1Compressed(test.glInternalFormat, 10, 6);
+        ktxfile::Ktx1Fields ktx1Fields = ktxfile::ktx1Compressed(test.glInternalFormat, 10, 6);
         ktx1Fields.levels = 4;
-        ktx::Ktx2Fields ktx2Fields = ktx2Plain(test.vkFormat, 10, 6);
+        ktxfile::Ktx2Fields ktx2Fields = ktx2Plain(test.vkFormat, 10, 6);
         ktx2Fields.levels = 4;
         std::vector<std::pair<std::string, std::unique_ptr<Texture>>> textures;
-        textures.emplace_back("KTX 1", decodeKtx1(ktx::ktx1File(ktx1Fields, chain)));
+        textures.emplace_back("KTX 1", decodeKtx1(ktxfile::ktx1File(ktx1Fields, chain)));
         ktx1Fields.bigEndian = true;
-        textures.emplace_back("KTX 1 big-endian", decodeKtx1(ktx::ktx1File(ktx1Fields, chain)));
-        for (std::uint32_t scheme : {ktx::none, ktx::zstd, ktx::zlib}) {
+        textures.emplace_back("KTX 1 big-endian", decodeKtx1(ktxfile::ktx1File(ktx1Fields, chain)));
+        for (std::uint32_t scheme : {ktxfile::none, ktxfile::zstd, ktxfile::zlib}) {
             ktx2Fields.scheme = scheme;
-            textures.emplace_back("KTX 2 scheme " + std::to_string(scheme), decodeKtx2(ktx::ktx2File(ktx2Fields, chain)));
+            textures.emplace_back("KTX 2 scheme " + std::to_string(scheme), decodeKtx2(ktxfile::ktx2File(ktx2Fields, chain)));
         }
         for (const auto& [container, texture] : textures) {
             SCOPED_TRACE(container);
@@ -247,22 +248,22 @@ TEST(KtxLoader, BlocksKeepTheirChainAsTheDdsLoaderKeepsThem)
 
 TEST(KtxLoader, FileLayoutNamesContainerFormatSchemeLevelsAndShape)
 {
-    ktx::Ktx2Fields cube = ktx2Plain(145, 8, 8);
+    ktxfile::Ktx2Fields cube = ktx2Plain(145, 8, 8);
     cube.faces = 6;
     cube.levels = 4;
-    cube.scheme = ktx::zstd;
+    cube.scheme = ktxfile::zstd;
     std::vector<Bytes> levels;
     for (const Bytes& level : blockChain(8, 8, 4, 16)) {
         levels.push_back(joined({level, level, level, level, level, level}));
     }
-    const auto fromCube = decodeKtx2(ktx::ktx2File(cube, levels));
+    const auto fromCube = decodeKtx2(ktxfile::ktx2File(cube, levels));
     ASSERT_NE(fromCube, nullptr) << lastLoadFailure();
     EXPECT_EQ(fromCube->fileLayout, "KTX 2 BC7_UNORM_BLOCK, zstd, 4 levels, cube map");
 
-    ktx::Ktx1Fields array = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4, 4);
+    ktxfile::Ktx1Fields array = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4, 4);
     array.arrayElements = 3;
     array.bigEndian = true;
-    const auto fromArray = decodeKtx1(ktx::ktx1File(array, {counting(48)}));
+    const auto fromArray = decodeKtx1(ktxfile::ktx1File(array, {counting(48)}));
     ASSERT_NE(fromArray, nullptr) << lastLoadFailure();
     EXPECT_EQ(fromArray->fileLayout, "KTX 1 COMPRESSED_RGBA_S3TC_DXT5, 1 level, array of 3, big-endian");
 }
@@ -288,10 +289,10 @@ TEST(KtxLoader, BigEndianKtx1SwapsEachElementOfItsType)
         for (std::size_t at = 0; at < big.size(); at += static_cast<std::size_t>(test.elementBytes)) {
             std::reverse(big.begin() + static_cast<long>(at), big.begin() + static_cast<long>(at) + test.elementBytes);
         }
-        ktx::Ktx1Fields fields = ktx1Plain(test.glFormat, test.glType, 2, 2);
-        const auto fromLittle = decodeKtx1(ktx::ktx1File(fields, {little}));
+        ktxfile::Ktx1Fields fields = ktx1Plain(test.glFormat, test.glType, 2, 2);
+        const auto fromLittle = decodeKtx1(ktxfile::ktx1File(fields, {little}));
         fields.bigEndian = true;
-        const auto fromBig = decodeKtx1(ktx::ktx1File(fields, {big}));
+        const auto fromBig = decodeKtx1(ktxfile::ktx1File(fields, {big}));
         if (fromLittle == nullptr) {
             // A format the DDS layouts do not decode yet: both byte orders refuse it alike.
             EXPECT_EQ(fromBig, nullptr);
@@ -307,7 +308,7 @@ TEST(KtxLoader, OrientationKeyTellsWhichRowIsTheTop)
     struct Case {
         const char* name;
         int version;
-        ktx::KeyValues keyValues;
+        ktxfile::KeyValues keyValues;
         bool rowZeroIsTop;
     };
     const Case cases[] = {
@@ -326,17 +327,17 @@ TEST(KtxLoader, OrientationKeyTellsWhichRowIsTheTop)
         SCOPED_TRACE(test.name);
         std::unique_ptr<Texture> texture;
         if (test.version == 1) {
-            ktx::Ktx1Fields fields = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+            ktxfile::Ktx1Fields fields = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
             fields.keyValues = test.keyValues;
-            texture = decodeKtx1(ktx::ktx1File(fields, {counting(16)}));
+            texture = decodeKtx1(ktxfile::ktx1File(fields, {counting(16)}));
             fields.bigEndian = true;
-            const auto bigEndian = decodeKtx1(ktx::ktx1File(fields, {counting(16)}));
+            const auto bigEndian = decodeKtx1(ktxfile::ktx1File(fields, {counting(16)}));
             ASSERT_NE(bigEndian, nullptr) << lastLoadFailure();
             EXPECT_EQ(bigEndian->rowZeroIsTop, test.rowZeroIsTop) << "big-endian";
         } else {
-            ktx::Ktx2Fields fields = ktx2Plain(37, 2, 2);
+            ktxfile::Ktx2Fields fields = ktx2Plain(37, 2, 2);
             fields.keyValues = test.keyValues;
-            texture = decodeKtx2(ktx::ktx2File(fields, {counting(16)}));
+            texture = decodeKtx2(ktxfile::ktx2File(fields, {counting(16)}));
         }
         ASSERT_NE(texture, nullptr) << lastLoadFailure();
         EXPECT_EQ(texture->rowZeroIsTop, test.rowZeroIsTop);
@@ -361,14 +362,14 @@ TEST(KtxLoader, ArraysAndCubeMapsGiveTheFirstLayersFirstFace)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const Bytes level = firstBytes(all, 16 * test.images);
-        ktx::Ktx1Fields ktx1 = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+        ktxfile::Ktx1Fields ktx1 = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
         ktx1.arrayElements = test.layers;
         ktx1.faces = test.faces;
-        ktx::Ktx2Fields ktx2 = ktx2Plain(37, 2, 2);
+        ktxfile::Ktx2Fields ktx2 = ktx2Plain(37, 2, 2);
         ktx2.layers = test.layers;
         ktx2.faces = test.faces;
-        ktx2.scheme = ktx::zstd;
-        for (const auto& texture : {decodeKtx1(ktx::ktx1File(ktx1, {level})), decodeKtx2(ktx::ktx2File(ktx2, {level}))}) {
+        ktx2.scheme = ktxfile::zstd;
+        for (const auto& texture : {decodeKtx1(ktxfile::ktx1File(ktx1, {level})), decodeKtx2(ktxfile::ktx2File(ktx2, {level}))}) {
             ASSERT_NE(texture, nullptr) << lastLoadFailure();
             EXPECT_EQ(pixelsOf(*texture), image);
         }
@@ -378,18 +379,18 @@ TEST(KtxLoader, ArraysAndCubeMapsGiveTheFirstLayersFirstFace)
 TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
 {
     const Bytes pixels = counting(16);
-    ktx::Ktx1Fields noFaces = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    ktxfile::Ktx1Fields noFaces = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     noFaces.faces = 0;
-    ktx::Ktx1Fields wrongTypeSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    ktxfile::Ktx1Fields wrongTypeSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     wrongTypeSize.glTypeSize = 4;
     wrongTypeSize.bigEndian = true;
-    ktx::Ktx1Fields depthOne = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    ktxfile::Ktx1Fields depthOne = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     depthOne.depth = 1;
-    ktx::Ktx1Fields noLevels = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    ktxfile::Ktx1Fields noLevels = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     noLevels.levels = 0;
-    ktx::Ktx1Fields blocksWithAFormat = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4, 4);
+    ktxfile::Ktx1Fields blocksWithAFormat = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4, 4);
     blocksWithAFormat.glFormat = GL_RGBA;
-    ktx::Ktx1Fields cubeWholeLevelSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
+    ktxfile::Ktx1Fields cubeWholeLevelSize = ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2);
     cubeWholeLevelSize.faces = 6;
     cubeWholeLevelSize.imageSizes = {96};
     struct Case {
@@ -397,12 +398,12 @@ TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
         Bytes file;
     };
     const Case cases[] = {
-        {"numberOfFaces 0", ktx::ktx1File(noFaces, {pixels})},
-        {"glTypeSize 4 for bytes, big-endian", ktx::ktx1File(wrongTypeSize, {pixels})},
-        {"pixelDepth 1", ktx::ktx1File(depthOne, {pixels})},
-        {"numberOfMipmapLevels 0", ktx::ktx1File(noLevels, {pixels})},
-        {"cube map imageSize of all six faces", ktx::ktx1File(cubeWholeLevelSize, {joined({pixels, counting(80)})})},
-        {"blocks with a glFormat", ktx::ktx1File(blocksWithAFormat, {pixels})},
+        {"numberOfFaces 0", ktxfile::ktx1File(noFaces, {pixels})},
+        {"glTypeSize 4 for bytes, big-endian", ktxfile::ktx1File(wrongTypeSize, {pixels})},
+        {"pixelDepth 1", ktxfile::ktx1File(depthOne, {pixels})},
+        {"numberOfMipmapLevels 0", ktxfile::ktx1File(noLevels, {pixels})},
+        {"cube map imageSize of all six faces", ktxfile::ktx1File(cubeWholeLevelSize, {joined({pixels, counting(80)})})},
+        {"blocks with a glFormat", ktxfile::ktx1File(blocksWithAFormat, {pixels})},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -435,8 +436,8 @@ TEST(KtxLoader, EtcAndAstcBlocksReadOnceTheirDecodersExist)
         SCOPED_TRACE(test.name);
         const bool known = findCompressedFormat(test.readAs) != nullptr;
         const auto texture = test.vkFormat != 0
-            ? decodeKtx2(ktx::ktx2File(ktx2Plain(test.vkFormat, 4, 4), {counting(test.blockBytes)}))
-            : decodeKtx1(ktx::ktx1File(ktx::ktx1Compressed(test.glInternalFormat, 4, 4), {counting(test.blockBytes)}));
+            ? decodeKtx2(ktxfile::ktx2File(ktx2Plain(test.vkFormat, 4, 4), {counting(test.blockBytes)}))
+            : decodeKtx1(ktxfile::ktx1File(ktxfile::ktx1Compressed(test.glInternalFormat, 4, 4), {counting(test.blockBytes)}));
         if (known) {
             ASSERT_NE(texture, nullptr) << lastLoadFailure();
             EXPECT_EQ(texture->format, test.readAs);
@@ -479,11 +480,11 @@ std::vector<Refusal> ktx1Refusals()
     const Bytes pixels = counting(16);
     const auto plain = [] { return ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2); };
     std::vector<Refusal> refusals;
-    const auto add = [&refusals](std::string name, const ktx::Ktx1Fields& fields, const std::vector<Bytes>& levels,
+    const auto add = [&refusals](std::string name, const ktxfile::Ktx1Fields& fields, const std::vector<Bytes>& levels,
                          std::string reason) {
-        refusals.push_back({std::move(name), 1, ktx::ktx1File(fields, levels), std::move(reason)});
+        refusals.push_back({std::move(name), 1, ktxfile::ktx1File(fields, levels), std::move(reason)});
     };
-    ktx::Ktx1Fields fields = plain();
+    ktxfile::Ktx1Fields fields = plain();
     fields.height = 0;
     add("1D", fields, {pixels}, "the KTX 1 file holds a 1D texture (pixelHeight 0); only 2D textures are read");
     fields = plain();
@@ -518,9 +519,9 @@ std::vector<Refusal> ktx1Refusals()
     add("too wide", fields, {pixels}, "the image is 16385x2 and the limit is 16384 per side");
     add("integer format", ktx1Plain(GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, 2, 2), {pixels},
         "integer formats are not supported: the KTX file has glFormat 0x8D99 glType 0x1401");
-    add("PVRTC", ktx::ktx1Compressed(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 8, 8), {counting(32)},
+    add("PVRTC", ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 8, 8), {counting(32)},
         "PVRTC data is not supported");
-    add("unknown compressed format", ktx::ktx1Compressed(0x1234, 4, 4), {pixels},
+    add("unknown compressed format", ktxfile::ktx1Compressed(0x1234, 4, 4), {pixels},
         "the KTX 1 compressed glInternalFormat 0x1234 is not supported");
     add("unknown plain format", ktx1Plain(GL_RGBA, GL_UNSIGNED_INT, 2, 2), {counting(64)},
         "the KTX 1 glFormat 0x1908 glType 0x1405 is not supported");
@@ -528,17 +529,17 @@ std::vector<Refusal> ktx1Refusals()
         "the KTX 1 glFormat 0x0000 glType 0x1401 mixes compressed and plain data");
     fields = plain();
     fields.keyValues = {{"KTXorientation", "S=r,T=u"}};
-    Bytes keyValuesPastTheEnd = ktx::ktx1File(fields, {pixels});
+    Bytes keyValuesPastTheEnd = ktxfile::ktx1File(fields, {pixels});
     keyValuesPastTheEnd[60] = 0xFF;
     refusals.push_back({"bytesOfKeyValueData past the end", 1, keyValuesPastTheEnd,
         "the KTX 1 bytesOfKeyValueData is 255 and the file holds 48 bytes after the header"});
-    Bytes badByteOrder = ktx::ktx1File(plain(), {pixels});
+    Bytes badByteOrder = ktxfile::ktx1File(plain(), {pixels});
     badByteOrder[12] = 0x02;
     refusals.push_back({"neither byte order", 1, badByteOrder, "the KTX 1 endianness field is 0x04030202, neither byte order"});
-    refusals.push_back({"header cut", 1, firstBytes(ktx::ktx1File(plain(), {pixels}), 40),
+    refusals.push_back({"header cut", 1, firstBytes(ktxfile::ktx1File(plain(), {pixels}), 40),
         "the KTX 1 header ends at byte 40 of 64"});
-    refusals.push_back({"KTX 2 named .ktx", 1, ktx::ktx2File(ktx2Plain(37, 2, 2), {pixels}), "the file is KTX 2, not KTX 1"});
-    refusals.push_back({"not KTX", 1, dds::file(dds::dx10(28, 2, 2), pixels),
+    refusals.push_back({"KTX 2 named .ktx", 1, ktxfile::ktx2File(ktx2Plain(37, 2, 2), {pixels}), "the file is KTX 2, not KTX 1"});
+    refusals.push_back({"not KTX", 1, ddsfile::file(ddsfile::dx10(28, 2, 2), pixels),
         "not a KTX 1 file: it does not start with the KTX 1 identifier"});
     return refusals;
 }
@@ -547,20 +548,20 @@ std::vector<Refusal> ktx2Refusals()
 {
     const Bytes pixels = counting(16);
     std::vector<Refusal> refusals;
-    const auto add = [&refusals](std::string name, const ktx::Ktx2Fields& fields, const std::vector<Bytes>& levels,
+    const auto add = [&refusals](std::string name, const ktxfile::Ktx2Fields& fields, const std::vector<Bytes>& levels,
                          std::string reason) {
-        refusals.push_back({std::move(name), 2, ktx::ktx2File(fields, levels), std::move(reason)});
+        refusals.push_back({std::move(name), 2, ktxfile::ktx2File(fields, levels), std::move(reason)});
     };
-    ktx::Ktx2Fields fields = ktx2Plain(0, 4, 4);
+    ktxfile::Ktx2Fields fields = ktx2Plain(0, 4, 4);
     fields.colorModel = 166;
     add("UASTC", fields, {pixels}, "Basis Universal UASTC data is not supported");
-    fields.scheme = ktx::zstd;
+    fields.scheme = ktxfile::zstd;
     add("UASTC in Zstandard", fields, {pixels}, "Basis Universal UASTC data is not supported");
     fields = ktx2Plain(0, 4, 4);
     fields.colorModel = 163;
-    fields.scheme = ktx::basisLz;
+    fields.scheme = ktxfile::basisLz;
     add("BasisLZ", fields, {pixels}, "Basis Universal BasisLZ supercompression is not supported");
-    fields.scheme = ktx::none;
+    fields.scheme = ktxfile::none;
     add("ETC1S without BasisLZ", fields, {pixels}, "Basis Universal ETC1S data is not supported");
     fields.colorModel = 1;
     add("UNDEFINED plain", fields, {pixels}, "the KTX 2 vkFormat is 0 (UNDEFINED) and the colour model 1 is not supported");
@@ -586,15 +587,15 @@ std::vector<Refusal> ktx2Refusals()
     add("level short of its images", ktx2Plain(37, 2, 2), {firstBytes(pixels, 12)},
         "KTX 2 level 0 holds 12 bytes and its 2x2 images need 16");
 
-    const Bytes valid = ktx::ktx2File(ktx2Plain(37, 2, 2), {pixels});
-    refusals.push_back({"level index past the end", 2, withU64(valid, ktx::ktx2LevelIndex, 1ull << 40),
+    const Bytes valid = ktxfile::ktx2File(ktx2Plain(37, 2, 2), {pixels});
+    refusals.push_back({"level index past the end", 2, withU64(valid, ktxfile::ktx2LevelIndex, 1ull << 40),
         "the KTX 2 level index gives level 0 16 bytes at byte 1099511627776 and the file holds " +
             std::to_string(valid.size())});
-    refusals.push_back({"level length past the end", 2, withU64(valid, ktx::ktx2LevelIndex + 8, ~0ull),
+    refusals.push_back({"level length past the end", 2, withU64(valid, ktxfile::ktx2LevelIndex + 8, ~0ull),
         "the KTX 2 level index gives level 0 18446744073709551615 bytes at byte " +
-            std::to_string(u64At(valid, ktx::ktx2LevelIndex)) + " and the file holds " + std::to_string(valid.size())});
-    refusals.push_back({"index cut", 2, firstBytes(valid, ktx::ktx2LevelIndex + 10), "the KTX 2 level index ends at byte 10 of 24"});
-    refusals.push_back({"KTX 1 named .ktx2", 2, ktx::ktx1File(ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2), {pixels}),
+            std::to_string(u64At(valid, ktxfile::ktx2LevelIndex)) + " and the file holds " + std::to_string(valid.size())});
+    refusals.push_back({"index cut", 2, firstBytes(valid, ktxfile::ktx2LevelIndex + 10), "the KTX 2 level index ends at byte 10 of 24"});
+    refusals.push_back({"KTX 1 named .ktx2", 2, ktxfile::ktx1File(ktx1Plain(GL_RGBA, GL_UNSIGNED_BYTE, 2, 2), {pixels}),
         "the file is KTX 1, not KTX 2"});
 
     fields = ktx2Plain(37, 2, 2);
@@ -602,21 +603,21 @@ std::vector<Refusal> ktx2Refusals()
     fields.faces = 6;
     fields.width = 2;
     add("four billion cube maps", fields, {pixels}, "KTX 2 level 0 holds 16 bytes and its 2x2 images need 412316860320");
-    for (std::uint32_t scheme : {ktx::zstd, ktx::zlib}) {
-        const std::string name = scheme == ktx::zstd ? "Zstandard" : "zlib";
+    for (std::uint32_t scheme : {ktxfile::zstd, ktxfile::zlib}) {
+        const std::string name = scheme == ktxfile::zstd ? "Zstandard" : "zlib";
         fields = ktx2Plain(37, 2, 2);
         fields.scheme = scheme;
-        const Bytes compressed = ktx::ktx2File(fields, {pixels});
-        refusals.push_back({name + " stated size wrong", 2, withU64(compressed, ktx::ktx2LevelIndex + 16, 1ull << 33),
+        const Bytes compressed = ktxfile::ktx2File(fields, {pixels});
+        refusals.push_back({name + " stated size wrong", 2, withU64(compressed, ktxfile::ktx2LevelIndex + 16, 1ull << 33),
             "the KTX 2 level index states 8589934592 bytes for level 0 and its 2x2 images need 16"});
         add(name + " inflating past", fields, {counting(4096)}, "");
-        refusals.back().file = withU64(refusals.back().file, ktx::ktx2LevelIndex + 16, 16);
+        refusals.back().file = withU64(refusals.back().file, ktxfile::ktx2LevelIndex + 16, 16);
         refusals.back().reason = "the " + name + " data of KTX 2 level 0 inflates past its stated 16 bytes";
         add(name + " ending early", fields, {firstBytes(pixels, 8)}, "");
-        refusals.back().file = withU64(refusals.back().file, ktx::ktx2LevelIndex + 16, 16);
+        refusals.back().file = withU64(refusals.back().file, ktxfile::ktx2LevelIndex + 16, 16);
         refusals.back().reason = "the " + name + " data of KTX 2 level 0 ends after 8 of its 16 bytes";
         Bytes garbage = compressed;
-        const std::size_t start = static_cast<std::size_t>(u64At(compressed, ktx::ktx2LevelIndex));
+        const std::size_t start = static_cast<std::size_t>(u64At(compressed, ktxfile::ktx2LevelIndex));
         std::fill(garbage.begin() + static_cast<long>(start), garbage.end(), 0xA5);
         refusals.push_back({name + " corrupt", 2, garbage, "the " + name + " data of KTX 2 level 0 is corrupt: "});
     }
@@ -642,12 +643,12 @@ TEST(KtxLoader, RefusalsSayWhy)
 
 TEST(KtxLoader, EveryCutOfAFileIsRefusedUntilTheLastLevelIsWhole)
 {
-    ktx::Ktx1Fields ktx1 = ktx::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8);
+    ktxfile::Ktx1Fields ktx1 = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8);
     ktx1.levels = 4;
-    ktx::Ktx2Fields ktx2 = ktx2Plain(137, 8, 8);
+    ktxfile::Ktx2Fields ktx2 = ktx2Plain(137, 8, 8);
     ktx2.levels = 4;
     const std::vector<Bytes> chain = blockChain(8, 8, 4, 16);
-    for (const Bytes& file : {ktx::ktx1File(ktx1, chain), ktx::ktx2File(ktx2, chain)}) {
+    for (const Bytes& file : {ktxfile::ktx1File(ktx1, chain), ktxfile::ktx2File(ktx2, chain)}) {
         for (std::size_t length = 0; length < file.size(); ++length) {
             const Bytes cut = firstBytes(file, length);
             const bool isKtx1 = file[5] == '1';

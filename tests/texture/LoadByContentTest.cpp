@@ -17,6 +17,7 @@
 #include <string>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -40,7 +41,7 @@ std::vector<Sample> samples()
         {"BMP", "bmp", bmpFile(BmpHeaderFields{2, 1, 24}, {}, {1, 2, 3, 4, 5, 6, 0, 0})},
         {"PNG", "png", encodePng({10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, png)},
         {"JPEG", "jpg", encodeJpeg(gradientSamples(8, 8, 3), jpeg)},
-        {"DDS", "dds", dds::file(dds::uncompressed(1, 1, dds::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), {1, 2, 3, 4})},
+        {"DDS", "dds", ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), {1, 2, 3, 4})},
     };
 }
 

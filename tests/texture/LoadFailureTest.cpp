@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -136,9 +137,9 @@ struct Refusal {
     const char* reason; // words the reason must contain
 };
 
-dds::Fields dx10With(std::uint32_t dxgiFormat, std::uint32_t dimension, std::uint32_t arraySize)
+ddsfile::Fields dx10With(std::uint32_t dxgiFormat, std::uint32_t dimension, std::uint32_t arraySize)
 {
-    dds::Fields fields = dds::dx10(dxgiFormat, 4, 4);
+    ddsfile::Fields fields = ddsfile::dx10(dxgiFormat, 4, 4);
     fields.resourceDimension = dimension;
     fields.arraySize = arraySize;
     return fields;
@@ -152,8 +153,8 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     std::filesystem::create_directory("folder.bmp");
 
     TgaFields mapped16 = tgaColourMappedFields(1, 1, 1, 24);
-    dds::Fields unsetDimensionVolume = dx10With(28, 0, 1);
-    unsetDimensionVolume.caps2 = dds::caps2Volume;
+    ddsfile::Fields unsetDimensionVolume = dx10With(28, 0, 1);
+    unsetDimensionVolume.caps2 = ddsfile::caps2Volume;
     unsetDimensionVolume.depth = 4;
     mapped16.pixelDepth = 16;
     TgaFields withId{2, 24, 1, 1};
@@ -229,27 +230,27 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"pixels.tga", Written, tgaFile(TgaFields{2, 24, 1, 1}, {1, 2}), "the TGA pixel data holds 2 bytes and the picture needs at least 3"},
         {"rle-end.tga", Written, tgaFile(TgaFields{10, 24, 2, 2}, {/* raw packet of 4 */ 3, 1, 2, 3, 4, 5, 6}), "the TGA run-length data ends before the last row"},
         {"signature.dds", Written, {'d', 'd', 's', ' ', 0, 0, 0, 0}, "not a DDS file"},
-        {"header.dds", Written, firstBytes(dds::file(dds::compressed("DXT1", 4, 4), {}), 60), "the DDS header ends at byte 60 of 128"},
-        {"dxt2.dds", Written, dds::file(dds::compressed("DXT2", 4, 4), Bytes(16, 0)), "DDS FourCC \"DXT2\" is not supported"},
-        {"huge.dds", Written, dds::file(dds::compressed("DXT1", 20000, 20000), Bytes(16, 0)), "the image is 20000x20000 and the limit is 16384 per side"},
-        {"12-bit.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 12, 0xF00, 0xF0, 0xF, 0), Bytes(4, 0)), "12 bits per pixel is not supported"},
-        {"no-masks.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 8, 0, 0, 0, 0), Bytes(4, 0)), "the DDS pixel format has no colour or alpha mask"},
-        {"mask-in-pieces.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 16, 0xF00F, 0xF0, 0, 0), Bytes(4, 0)), "the DDS red mask 0x0000F00F is not one run of bits"},
-        {"masks-overlap.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb, 16, 0xF800, 0x0FE0, 0x1F, 0), Bytes(4, 0)), "the DDS green mask 0x00000FE0 overlaps the red mask 0x0000F800"},
-        {"mask-too-wide.dds", Written, dds::file(dds::uncompressed(1, 1, dds::rgb | dds::alphaPixels, 24, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), Bytes(4, 0)), "the DDS alpha mask 0xFF000000 is wider than the 24-bit pixel"},
-        {"dx10-header.dds", Written, firstBytes(dds::file(dds::dx10(28, 1, 1), {}), 140), "the DDS DX10 header ends at byte 12 of 20"},
-        {"dx10-no-pixels.dds", Written, dds::file(dds::dx10(98, 4, 4), {}), "the DDS file holds no pixel data"},
-        {"dx10-1d.dds", Written, dds::file(dx10With(28, dds::texture1d, 1), Bytes(4, 0)), "the DDS file holds a 1D texture; only 2D textures are read"},
-        {"dx10-volume.dds", Written, dds::file(dx10With(28, dds::texture3d, 1), Bytes(4, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
-        {"dx10-buffer.dds", Written, dds::file(dx10With(28, 1, 1), Bytes(4, 0)), "the DDS resource dimension 1 is not a texture"},
-        {"dx10-integer.dds", Written, dds::file(dds::dx10(30, 1, 1), Bytes(4, 0)), "DXGI format 30 (R8G8B8A8_UINT) is not supported"},
-        {"dx10-depth.dds", Written, dds::file(dds::dx10(45, 1, 1), Bytes(4, 0)), "DXGI format 45 (D24_UNORM_S8_UINT) is not supported"},
-        {"dx10-video.dds", Written, dds::file(dds::dx10(107, 1, 1), Bytes(4, 0)), "DXGI format 107 (YUY2) is not supported"},
-        {"dx10-unknown.dds", Written, dds::file(dds::dx10(200, 1, 1), Bytes(4, 0)), "DXGI format 200 (not a DXGI format) is not supported"},
-        {"dx10-unset-dimension-volume.dds", Written, dds::file(unsetDimensionVolume, Bytes(64, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
-        {"d3d-format-117.dds", Written, dds::file(dds::compressed("\x75\0\0\0", 1, 1), Bytes(4, 0)), "the DDS FourCC holds D3D format 117, which is not supported"},
-        {"dx10-huge-array.dds", Written, dds::file(dx10With(98, dds::texture2d, 0xFFFFFFFF), Bytes(64, 0)), "the DDS header gives 4294967295 slices of 16 bytes and the file holds 64"},
-        {"palette.dds", Written, dds::file(dds::uncompressed(1, 1, dds::paletteIndexed8, 8, 0, 0, 0, 0), Bytes(100, 0)), "the DDS palette ends at byte 100 of 1024"},
+        {"header.dds", Written, firstBytes(ddsfile::file(ddsfile::compressed("DXT1", 4, 4), {}), 60), "the DDS header ends at byte 60 of 128"},
+        {"dxt2.dds", Written, ddsfile::file(ddsfile::compressed("DXT2", 4, 4), Bytes(16, 0)), "DDS FourCC \"DXT2\" is not supported"},
+        {"huge.dds", Written, ddsfile::file(ddsfile::compressed("DXT1", 20000, 20000), Bytes(16, 0)), "the image is 20000x20000 and the limit is 16384 per side"},
+        {"12-bit.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 12, 0xF00, 0xF0, 0xF, 0), Bytes(4, 0)), "12 bits per pixel is not supported"},
+        {"no-masks.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 8, 0, 0, 0, 0), Bytes(4, 0)), "the DDS pixel format has no colour or alpha mask"},
+        {"mask-in-pieces.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 16, 0xF00F, 0xF0, 0, 0), Bytes(4, 0)), "the DDS red mask 0x0000F00F is not one run of bits"},
+        {"masks-overlap.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 16, 0xF800, 0x0FE0, 0x1F, 0), Bytes(4, 0)), "the DDS green mask 0x00000FE0 overlaps the red mask 0x0000F800"},
+        {"mask-too-wide.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb | ddsfile::alphaPixels, 24, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), Bytes(4, 0)), "the DDS alpha mask 0xFF000000 is wider than the 24-bit pixel"},
+        {"dx10-header.dds", Written, firstBytes(ddsfile::file(ddsfile::dx10(28, 1, 1), {}), 140), "the DDS DX10 header ends at byte 12 of 20"},
+        {"dx10-no-pixels.dds", Written, ddsfile::file(ddsfile::dx10(98, 4, 4), {}), "the DDS file holds no pixel data"},
+        {"dx10-1d.dds", Written, ddsfile::file(dx10With(28, ddsfile::texture1d, 1), Bytes(4, 0)), "the DDS file holds a 1D texture; only 2D textures are read"},
+        {"dx10-volume.dds", Written, ddsfile::file(dx10With(28, ddsfile::texture3d, 1), Bytes(4, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
+        {"dx10-buffer.dds", Written, ddsfile::file(dx10With(28, 1, 1), Bytes(4, 0)), "the DDS resource dimension 1 is not a texture"},
+        {"dx10-integer.dds", Written, ddsfile::file(ddsfile::dx10(30, 1, 1), Bytes(4, 0)), "DXGI format 30 (R8G8B8A8_UINT) is not supported"},
+        {"dx10-depth.dds", Written, ddsfile::file(ddsfile::dx10(45, 1, 1), Bytes(4, 0)), "DXGI format 45 (D24_UNORM_S8_UINT) is not supported"},
+        {"dx10-video.dds", Written, ddsfile::file(ddsfile::dx10(107, 1, 1), Bytes(4, 0)), "DXGI format 107 (YUY2) is not supported"},
+        {"dx10-unknown.dds", Written, ddsfile::file(ddsfile::dx10(200, 1, 1), Bytes(4, 0)), "DXGI format 200 (not a DXGI format) is not supported"},
+        {"dx10-unset-dimension-volume.dds", Written, ddsfile::file(unsetDimensionVolume, Bytes(64, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
+        {"d3d-format-117.dds", Written, ddsfile::file(ddsfile::compressed("\x75\0\0\0", 1, 1), Bytes(4, 0)), "the DDS FourCC holds D3D format 117, which is not supported"},
+        {"dx10-huge-array.dds", Written, ddsfile::file(dx10With(98, ddsfile::texture2d, 0xFFFFFFFF), Bytes(64, 0)), "the DDS header gives 4294967295 slices of 16 bytes and the file holds 64"},
+        {"palette.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::paletteIndexed8, 8, 0, 0, 0, 0), Bytes(100, 0)), "the DDS palette ends at byte 100 of 1024"},
         {"signature.jpg", Written, {'G', 'I', 'F', '8', '9', 'a'}, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},
         {"no-image.jpeg", Written, {0xFF, 0xD8}, "libjpeg: JPEG datastream contains no image"},
         {"huge.jpg", Written, jpegClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},

@@ -14,16 +14,16 @@
 
 // The Loader's texture for the bytes as a whole file, or null when it refuses them.
 template <class Loader>
-std::unique_ptr<glintvale::Texture> loadBytes(const Bytes& bytes)
+std::unique_ptr<glintvale::Texture> loadBytes(const imagefiles::Bytes& bytes)
 {
     glintvale::FileData file("test", bytes.data(), static_cast<int>(bytes.size()));
     Loader loader;
     return std::unique_ptr<glintvale::Texture>(loader.load(&file));
 }
 
-inline Bytes firstBytes(const Bytes& bytes, std::size_t count)
+inline imagefiles::Bytes firstBytes(const imagefiles::Bytes& bytes, std::size_t count)
 {
-    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count));
+    return imagefiles::Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count));
 }
 
 // A file cut after `length` bytes, and whether the loader must still give a texture.
@@ -36,7 +36,7 @@ struct Slice {
 // The Loader on each slice of the file; `checkTexture(texture, length)` then looks at every
 // texture it gives.
 template <class Loader, class CheckTexture>
-void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices, CheckTexture checkTexture)
+void expectSlicesLoad(const imagefiles::Bytes& file, const std::vector<Slice>& slices, CheckTexture checkTexture)
 {
     for (const Slice& slice : slices) {
         SCOPED_TRACE(slice.name);
@@ -49,24 +49,24 @@ void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices, Check
 }
 
 template <class Loader>
-void expectSlicesLoad(const Bytes& file, const std::vector<Slice>& slices)
+void expectSlicesLoad(const imagefiles::Bytes& file, const std::vector<Slice>& slices)
 {
     expectSlicesLoad<Loader>(file, slices, [](const glintvale::Texture&, std::size_t) {});
 }
 
 // The bytes of texture row `row` (row 0 is the bottom of the picture).
-inline Bytes textureRow(const glintvale::Texture& texture, int row)
+inline imagefiles::Bytes textureRow(const glintvale::Texture& texture, int row)
 {
     const std::size_t stride = static_cast<std::size_t>(texture.width) * texture.components;
     const unsigned char* start = texture.pixels + row * stride;
-    return Bytes(start, start + stride);
+    return imagefiles::Bytes(start, start + stride);
 }
 
 // A bitmap palette of `count` entries where entry i is red i, green 100 + i, blue 200 - i, so
 // every index decodes to a colour that names it.
-inline Bytes countingPalette(int count)
+inline imagefiles::Bytes countingPalette(int count)
 {
-    Bytes palette;
+    imagefiles::Bytes palette;
     for (int i = 0; i < count; ++i) {
         palette.insert(palette.end(), {static_cast<unsigned char>(200 - i), static_cast<unsigned char>(100 + i),
                                           static_cast<unsigned char>(i), 0});

@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

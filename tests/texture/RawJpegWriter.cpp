@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace imagefiles;
+
 int main(int argc, char** argv)
 {
     if (argc < 6) {

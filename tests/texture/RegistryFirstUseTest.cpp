@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace imagefiles;
+
 int main(int argc, char** argv)
 {
     if (argc < 4 || argc > 5) {

@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace glintvale;
+using namespace imagefiles;
 
 namespace {
 
@@ -71,8 +72,8 @@ std::vector<ImageFile> imageFiles()
     return {
         {"rgb.bmp", bmpFile(BmpHeaderFields {40, 30, 24}, {}, noiseBytes(40 * 30 * 3, 1)), 40, 30, 3, nullptr},
         {"rgba.tga", tgaFile(TgaFields {2, 32, 24, 20}, noiseBytes(24 * 20 * 4, 2)), 24, 20, 4, nullptr},
-        {"dxt1.dds", dds::file(dds::compressed("DXT1", 32, 32), noiseBytes(8 * 8 * 8, 3)), 32, 32, 3, nullptr},
-        {"rgba.dds", dds::file(dds::uncompressed(16, 8, dds::rgb | dds::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+        {"dxt1.dds", ddsfile::file(ddsfile::compressed("DXT1", 32, 32), noiseBytes(8 * 8 * 8, 3)), 32, 32, 3, nullptr},
+        {"rgba.dds", ddsfile::file(ddsfile::uncompressed(16, 8, ddsfile::rgb | ddsfile::alphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
                          noiseBytes(16 * 8 * 4, 4)),
             16, 8, 4, nullptr},
         {"gradient.jpg", encodeJpeg(gradientSamples(64, 48, 3), JpegOptions {64, 48, 3}), 64, 48, 3, nullptr},
@@ -82,7 +83,7 @@ std::vector<ImageFile> imageFiles()
         {"interlaced.png", encodePng(asSamples(noiseBytes(31 * 29, 7)), interlacedGrey), 31, 29, 1, nullptr},
         {"pixels.bmp", bmpFile(BmpHeaderFields {2, 2, 24}, {}, Bytes(12, 0)), 0, 0, 0, "the BMP pixel data ends at byte 12 of 16"},
         {"header.tga", firstBytes(tgaFile(TgaFields {2, 24, 1, 1}, {1, 2, 3}), 4), 0, 0, 0, "the TGA header ends at byte 4 of 18"},
-        {"dxt2.dds", dds::file(dds::compressed("DXT2", 4, 4), Bytes(16, 0)), 0, 0, 0, "DDS FourCC \"DXT2\" is not supported"},
+        {"dxt2.dds", ddsfile::file(ddsfile::compressed("DXT2", 4, 4), Bytes(16, 0)), 0, 0, 0, "DDS FourCC \"DXT2\" is not supported"},
         {"signature.jpg", {'G', 'I', 'F', '8', '9', 'a'}, 0, 0, 0, "libjpeg: Not a JPEG file: starts with 0x47 0x49"},
         {"cut.png", firstBytes(encodePng(asSamples(noiseBytes(48 * 40 * 3, 6)), rgb), 300), 0, 0, 0, "the IDAT data ends at byte 300"},
         {"empty.png", {}, 0, 0, 0, "the file is empty"},

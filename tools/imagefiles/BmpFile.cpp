@@ -1,5 +1,7 @@
 #include "BmpFile.h"
 
+namespace imagefiles {
+
 namespace {
 
 // Colour-space types of V4 and V5 headers.
@@ -94,3 +96,5 @@ Bytes bmpFile(const BmpHeaderFields& fields, const Bytes& palette, const Bytes& 
     bytes.insert(bytes.end(), fields.profile.begin(), fields.profile.end());
     return bytes;
 }
+
+} // namespace imagefiles

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace imagefiles {
+
 constexpr std::uint32_t bmpFileHeaderSize = 14;
 constexpr std::uint32_t bmpInfoHeaderSize = 40;
 // Info header sizes of the other versions.
@@ -54,3 +56,5 @@ struct BmpHeaderFields {
 
 // palette: one blue, green, red, unused quadruple per entry (a triple after a 12-byte header).
 Bytes bmpFile(const BmpHeaderFields& fields, const Bytes& palette, const Bytes& pixelData);
+
+} // namespace imagefiles

@@ -2,7 +2,9 @@
 
 #include <string>
 
-namespace dds {
+namespace imagefiles {
+
+namespace ddsfile {
 
 namespace {
 
@@ -75,4 +77,6 @@ Bytes file(const Fields& fields, const Bytes& data)
     return bytes;
 }
 
-} // namespace dds
+} // namespace ddsfile
+
+} // namespace imagefiles

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace dds {
+namespace imagefiles {
+
+namespace ddsfile {
 
 // Magic and header: where the image data starts (or the DX10 header, 20 bytes more).
 constexpr std::size_t dataOffset = 128;
@@ -57,4 +59,6 @@ Fields uncompressed(std::uint32_t width, std::uint32_t height, std::uint32_t pix
 
 Bytes file(const Fields& fields, const Bytes& data);
 
-} // namespace dds
+} // namespace ddsfile
+
+} // namespace imagefiles

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace imagefiles {
+
 void appendLittleEndian(Bytes& bytes, std::uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i) {
@@ -47,3 +49,5 @@ bool writeFile(const std::string& path, const Bytes& bytes)
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && written;
 }
+
+} // namespace imagefiles

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace imagefiles {
+
 using Bytes = std::vector<unsigned char>;
 
 // The lowest `size` bytes of value, least significant first.
@@ -22,3 +24,5 @@ unsigned char highByte(int value);
 
 // False when the file cannot be created or not all of it is written.
 bool writeFile(const std::string& path, const Bytes& bytes);
+
+} // namespace imagefiles

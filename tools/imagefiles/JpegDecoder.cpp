@@ -5,6 +5,8 @@
 
 #include <jpeglib.h>
 
+namespace imagefiles {
+
 JpegSamples decodeJpeg(const Bytes& file)
 {
     jpeg_decompress_struct decompressor;
@@ -29,3 +31,5 @@ JpegSamples decodeJpeg(const Bytes& file)
     jpeg_destroy_decompress(&decompressor);
     return picture;
 }
+
+} // namespace imagefiles

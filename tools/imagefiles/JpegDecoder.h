@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace imagefiles {
+
 struct JpegSamples {
     // width x height x components bytes, top row first; allocated without being cleared, so
     // that a benchmark times the decode alone.
@@ -17,3 +19,5 @@ struct JpegSamples {
 
 // With libjpeg's defaults: RGB for colour files, one grey sample per pixel for greyscale files.
 JpegSamples decodeJpeg(const Bytes& file);
+
+} // namespace imagefiles

@@ -5,6 +5,8 @@
 
 #include <jpeglib.h>
 
+namespace imagefiles {
+
 Bytes encodeJpeg(const Bytes& samples, const JpegOptions& options)
 {
     jpeg_compress_struct compressor;
@@ -49,3 +51,5 @@ Bytes encodeJpeg(const Bytes& samples, const JpegOptions& options)
     std::free(buffer);
     return file;
 }
+
+} // namespace imagefiles

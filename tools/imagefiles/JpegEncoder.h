@@ -3,6 +3,8 @@
 
 #include "ImageBytes.h"
 
+namespace imagefiles {
+
 // In the order most callers give them.
 struct JpegOptions {
     int width = 1;
@@ -25,3 +27,5 @@ struct JpegOptions {
 // samples: width x height x components bytes, top row first; four-channel samples are
 // stored as given (files store CMYK inverted, 0 being full ink).
 Bytes encodeJpeg(const Bytes& samples, const JpegOptions& options);
+
+} // namespace imagefiles

@@ -3,7 +3,9 @@
 #include <zlib.h>
 #include <zstd.h>
 
-namespace ktx {
+namespace imagefiles {
+
+namespace ktxfile {
 
 namespace {
 
@@ -149,4 +151,6 @@ Bytes zlibCompressed(const Bytes& bytes)
     return out;
 }
 
-} // namespace ktx
+} // namespace ktxfile
+
+} // namespace imagefiles

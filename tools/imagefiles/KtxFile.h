@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-namespace ktx {
+namespace imagefiles {
+
+namespace ktxfile {
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
@@ -72,4 +74,6 @@ Bytes ktx2File(const Ktx2Fields& fields, const std::vector<Bytes>& levels);
 Bytes zstdCompressed(const Bytes& bytes);
 Bytes zlibCompressed(const Bytes& bytes);
 
-} // namespace ktx
+} // namespace ktxfile
+
+} // namespace imagefiles

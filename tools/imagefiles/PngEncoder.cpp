@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+namespace imagefiles {
+
 namespace {
 
 void appendToBytes(png_structp png, png_bytep data, png_size_t count)
@@ -85,3 +87,5 @@ Bytes encodePng(const std::vector<unsigned>& samples, const PngOptions& options)
     png_destroy_write_struct(&png, &info);
     return file;
 }
+
+} // namespace imagefiles

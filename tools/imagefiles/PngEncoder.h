@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace imagefiles {
+
 struct PngOptions {
     int width = 1;
     int height = 1;
@@ -21,3 +23,5 @@ struct PngOptions {
 // samples: one value per sample (width x height x channels), top row first, each within the
 // bit depth; palette images give indices.
 Bytes encodePng(const std::vector<unsigned>& samples, const PngOptions& options);
+
+} // namespace imagefiles

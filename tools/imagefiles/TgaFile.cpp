@@ -1,5 +1,7 @@
 #include "TgaFile.h"
 
+namespace imagefiles {
+
 TgaFields tgaColourMappedFields(int width, int height, int mapLength, int entrySize)
 {
     TgaFields fields {tgaColourMapped, 8, width, height};
@@ -19,3 +21,5 @@ Bytes tgaFile(const TgaFields& f, const Bytes& rest)
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
 }
+
+} // namespace imagefiles

@@ -4,6 +4,8 @@
 
 #include "ImageBytes.h"
 
+namespace imagefiles {
+
 // Image types; adding tgaRunLength gives the run-length encoded form of each.
 constexpr int tgaColourMapped = 1;
 constexpr int tgaTrueColour = 2;
@@ -28,3 +30,5 @@ TgaFields tgaColourMappedFields(int width, int height, int mapLength, int entryS
 
 // rest: image ID, colour map and pixel data.
 Bytes tgaFile(const TgaFields& fields, const Bytes& rest);
+
+} // namespace imagefiles
