@@ -1,7 +1,8 @@
 #include "CompressedTexture.h"
 
 #include "CompressedFormats.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 #include "blocks/BlockLevels.h"
 
 #include <GL/glew.h>

@@ -40,9 +40,4 @@ private:
     FormatSupport contextTakes;
 };
 
-// The one way a loader makes a compressed texture, as makeTexture is for plain ones: null,
-// with the load's reason set, when the object or its blocks cannot be allocated.
-std::unique_ptr<CompressedTexture> makeCompressedTexture(
-    int width, int height, int components, int format, int levels, int dataSize);
-
 } // namespace glintvale

@@ -6,6 +6,7 @@
 #include "ktx/KtxTextures.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
+#include "common/LoadRefusal.h"
 
 #include <strings.h>
 

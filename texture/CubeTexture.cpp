@@ -2,7 +2,8 @@
 
 #include "CompressedTexture.h"
 #include "common/ImageSize.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "FileData.h"
 
 #include "FileSource.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "LoaderRegistry.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "jpeg/JpegLoader.h"
 #include "ktx/Ktx1Loader.h"
 #include "ktx/Ktx2Loader.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "png/PngLoader.h"
 #include "Texture.h"
 #include "tga/TgaLoader.h"

@@ -2,7 +2,8 @@
 
 #include "common/ImageSize.h"
 #include "common/PixelStore.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 
 #include <GL/glu.h>
 

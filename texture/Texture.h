@@ -59,8 +59,4 @@ protected:
     Texture() = default;
 };
 
-// The one way a loader makes a texture: null, with the load's reason set, when the object or
-// its pixels cannot be allocated.
-std::unique_ptr<Texture> makeTexture(int width, int height, int components, PixelFill fill);
-
 } // namespace glintvale

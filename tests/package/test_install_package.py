@@ -35,7 +35,7 @@ HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txc
 PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h", "SourcePixel.h",
                    "BlockDecoders.h", "BlockLevels.h", "CompressedFormats.h", "ImageSize.h", "TextureRows.h",
                    "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h", "KtxImage.h",
-                   "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h"]
+                   "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h", "NewTexture.h", "LoadRefusal.h"]
 # What the shared texture library may export: the public classes and functions.
 PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
                 "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",

@@ -2,7 +2,7 @@
 
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <algorithm>
 

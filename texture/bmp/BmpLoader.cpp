@@ -2,7 +2,8 @@
 
 #include "common/FieldReader.h"
 #include "FileData.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 #include "common/RedBlueSwap.h"
 #include "Texture.h"
 #include "common/TextureRows.h"

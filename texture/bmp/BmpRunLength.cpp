@@ -2,7 +2,7 @@
 
 #include "bmp/BmpHeader.h"
 #include "FileData.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "common/PixelStore.h"
 #include "common/TextureRows.h"
 

@@ -1,6 +1,6 @@
 #include "common/FieldReader.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 namespace glintvale {
 

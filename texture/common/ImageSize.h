@@ -2,7 +2,7 @@
 // many bytes it needs; every loader and texture goes through it.
 #pragma once
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <cstddef>
 #include <cstdint>

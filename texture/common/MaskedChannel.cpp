@@ -1,6 +1,6 @@
 #include "common/MaskedChannel.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <cstddef>
 

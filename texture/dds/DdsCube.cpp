@@ -6,7 +6,7 @@
 #include "dds/DdsHeader.h"
 #include "dds/DdsLoader.h"
 #include "dds/DxgiFormats.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "dds/DdsHeader.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 namespace glintvale {
 

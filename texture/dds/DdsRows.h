@@ -4,6 +4,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "common/NewTexture.h"
 
 #include <algorithm>
 #include <cstddef>

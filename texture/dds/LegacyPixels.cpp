@@ -1,6 +1,6 @@
 #include "dds/LegacyPixels.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "common/ByteOrder.h"
 #include "common/FieldReader.h"
 #include "common/MaskedChannel.h"

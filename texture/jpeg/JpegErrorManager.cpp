@@ -1,6 +1,6 @@
 #include "jpeg/JpegErrorManager.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <type_traits>
 

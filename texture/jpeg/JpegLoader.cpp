@@ -5,7 +5,8 @@
 
 #include "FileData.h"
 #include "common/ImageSize.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 #include "Texture.h"
 #include "common/TextureRows.h"
 #include "jpeg/CmykPixels.h"

@@ -1,6 +1,6 @@
 #include "ktx/Ktx1Loader.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "ktx/KtxFiles.h"
 #include "ktx/KtxTextures.h"
 

@@ -1,7 +1,7 @@
 #include "ktx/KtxFiles.h"
 
 #include "common/FieldReader.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "ktx/Ktx2Loader.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "ktx/KtxFiles.h"
 #include "ktx/KtxTextures.h"
 

@@ -3,7 +3,7 @@
 #include "CompressedTexture.h"
 #include "common/ByteOrder.h"
 #include "common/ImageSize.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <strings.h>
 

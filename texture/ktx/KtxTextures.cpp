@@ -2,7 +2,8 @@
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 
 #include <cstring>
 #include <memory>

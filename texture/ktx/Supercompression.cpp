@@ -1,6 +1,6 @@
 #include "ktx/Supercompression.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <zlib.h>
 #include <zstd.h>

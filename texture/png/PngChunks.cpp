@@ -1,7 +1,7 @@
 #include "png/PngChunks.h"
 
 #include "FileData.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "common/FieldReader.h"
 
 #include <libdeflate.h>

@@ -1,6 +1,6 @@
 #include "png/PngImageData.h"
 
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 
 #include <libdeflate.h>
 

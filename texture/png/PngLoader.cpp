@@ -5,9 +5,10 @@
 #include "png/PngLoader.h"
 
 #include "FileData.h"
-#include "LoadFailure.h"
+#include "common/LoadRefusal.h"
 #include "Texture.h"
 #include "common/ImageSize.h"
+#include "common/NewTexture.h"
 #include "png/PngChunks.h"
 #include "png/PngFilters.h"
 #include "png/PngImageData.h"

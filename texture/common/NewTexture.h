@@ -1,0 +1,17 @@
+// The one way the library makes a texture: null, with the load's reason set, when the object
+// or its pixels or blocks cannot be allocated.
+#pragma once
+
+#include "CompressedTexture.h"
+#include "Texture.h"
+
+#include <memory>
+
+namespace glintvale {
+
+std::unique_ptr<Texture> makeTexture(int width, int height, int components, PixelFill fill);
+
+std::unique_ptr<CompressedTexture> makeCompressedTexture(
+    int width, int height, int components, int format, int levels, int dataSize);
+
+} // namespace glintvale
