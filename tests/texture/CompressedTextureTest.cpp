@@ -66,6 +66,33 @@ int largestDifference(const Bytes& first, const Bytes& second)
     return largest;
 }
 
+// Uploads the texture again through the CPU fallback, into a texture object of its own, and
+// gives for each of its levels the largest channel difference from what the texture bound to
+// GL_TEXTURE_2D shows now; that binding is restored.
+std::vector<int> fallbackDifferences(CompressedTexture& texture, int levels)
+{
+    std::vector<Bytes> shown;
+    for (int level = 0; level < levels; ++level) {
+        shown.push_back(readLevel(level));
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint fallback = 0;
+    glGenTextures(1, &fallback);
+    glBindTexture(GL_TEXTURE_2D, fallback);
+    CompressedTextureTestAccess::refuseEveryFormat(texture);
+    texture.upload(GL_TEXTURE_2D, true);
+    EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
+    EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), levels - 1);
+    std::vector<int> differences;
+    for (int level = 0; level < levels; ++level) {
+        differences.push_back(largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]));
+    }
+    glDeleteTextures(1, &fallback);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return differences;
+}
+
 Bytes counting(std::size_t count)
 {
     Bytes bytes(count);
@@ -317,23 +344,12 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
             EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levelsHeld - 1);
 
             // The CPU fallback: the same picture, level by level.
-            std::vector<Bytes> shown;
-            for (int level = 0; level < size.levelsHeld; ++level) {
-                shown.push_back(readLevel(level));
+            const std::vector<int> fallback =
+                fallbackDifferences(static_cast<CompressedTexture&>(*texture), size.levelsHeld);
+            for (std::size_t level = 0; level < fallback.size(); ++level) {
+                EXPECT_LE(fallback[level], 1) << "fallback level " << level;
+                largestFallback = std::max(largestFallback, fallback[level]);
             }
-            GLuint fallback = 0;
-            glGenTextures(1, &fallback);
-            glBindTexture(GL_TEXTURE_2D, fallback);
-            CompressedTextureTestAccess::refuseEveryFormat(static_cast<CompressedTexture&>(*texture));
-            texture->upload(GL_TEXTURE_2D, true);
-            EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
-            EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levelsHeld - 1);
-            for (int level = 0; level < size.levelsHeld; ++level) {
-                const int difference = largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]);
-                EXPECT_LE(difference, 1) << "fallback level " << level;
-                largestFallback = std::max(largestFallback, difference);
-            }
-            glDeleteTextures(1, &fallback);
             glDeleteTextures(1, &sent);
             glBindTexture(GL_TEXTURE_2D, name);
         }
@@ -581,25 +597,12 @@ TEST_F(CompressedUpload, MesaCompressedFilesMatchOurDecoderAndTheFallback)
                 const bool signedRgtc = family.format == GL_COMPRESSED_SIGNED_RED_RGTC1
                     || family.format == GL_COMPRESSED_SIGNED_RG_RGTC2;
                 EXPECT_EQ(sentAsBlocks, !signedRgtc);
-                std::vector<Bytes> shown;
-                for (int level = 0; level < size.levels; ++level) {
-                    shown.push_back(readLevel(level));
-                }
-                GLuint fallback = 0;
-                glGenTextures(1, &fallback);
-                glBindTexture(GL_TEXTURE_2D, fallback);
-                CompressedTextureTestAccess::refuseEveryFormat(compressed);
-                compressed.upload(GL_TEXTURE_2D, true);
-                EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
-                EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), size.levels - 1);
-                for (int level = 0; level < size.levels; ++level) {
-                    SCOPED_TRACE(level);
-                    const int difference = largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]);
-                    EXPECT_LE(difference, family.tolerance > 1.0f ? 2 : 1);
-                    largestFallback = std::max(largestFallback, difference);
+                const std::vector<int> fallback = fallbackDifferences(compressed, size.levels);
+                for (std::size_t level = 0; level < fallback.size(); ++level) {
+                    EXPECT_LE(fallback[level], family.tolerance > 1.0f ? 2 : 1) << "fallback level " << level;
+                    largestFallback = std::max(largestFallback, fallback[level]);
                 }
                 EXPECT_TRUE(drainGlErrors().empty());
-                glDeleteTextures(1, &fallback);
             }
         }
         EXPECT_LE(mesaComparison.largest, family.tolerance + 0.001f) << family.name;
