@@ -48,7 +48,7 @@ public:
     // Row 0 holds the top of each face: false only for blocks of a file whose orientation key
     // says its rows run bottom first, which are kept as stored.
     bool rowZeroIsTop = true;
-    std::string fileLayout;
+    std::string fileFormat;
 
 private:
     std::size_t faceBytes = 0;

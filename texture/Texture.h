@@ -52,8 +52,9 @@ public:
     bool compressed = false;
     // Row 0 holds the top of the picture (as DDS files store it) rather than the bottom.
     bool rowZeroIsTop = false;
-    // How the file stored the picture where the loader says ("DX10 R8G8B8A8_UNORM"), for tools.
-    std::string fileLayout;
+    // The file's own name for how it stores the picture, where the loader says ("DX10
+    // R8G8B8A8_UNORM", "KTX 2 BC7_UNORM_BLOCK, zstd"), for tools.
+    std::string fileFormat;
 
 protected:
     Texture() = default;

@@ -70,8 +70,8 @@ int info(int count, char** names)
             const auto& compressed = static_cast<const CompressedTexture&>(*texture);
             std::printf(", %s (0x%04X), %d levels", compressedFormatName(compressed), texture->format, texture->levels);
         }
-        if (!texture->fileLayout.empty()) {
-            std::printf(", %s", texture->fileLayout.c_str());
+        if (!texture->fileFormat.empty()) {
+            std::printf(", %s", texture->fileFormat.c_str());
             if (!texture->compressed) {
                 std::printf(", %d level", texture->levels);
             }

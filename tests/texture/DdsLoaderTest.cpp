@@ -391,7 +391,7 @@ TEST(DdsLoader, BlockFormatsUnderTheDx10HeaderAndLegacyFourCcs)
         EXPECT_EQ(compressed.components, test.components);
         EXPECT_EQ(compressed.levels, 2);
         EXPECT_TRUE(compressed.rowZeroIsTop);
-        EXPECT_EQ(compressed.fileLayout, test.layout);
+        EXPECT_EQ(compressed.fileFormat, test.layout);
         ASSERT_EQ(compressed.dataSize, static_cast<int>(chain));
         EXPECT_EQ(Bytes(compressed.pixels, compressed.pixels + chain), blocks);
     }
@@ -456,7 +456,7 @@ TEST(DdsLoader, PlainDxgiFormatsDecodeEachPixel)
         EXPECT_TRUE(texture->rowZeroIsTop);
         EXPECT_EQ(texture->components, test.components);
         EXPECT_EQ(textureRow(*texture, 0), test.expected);
-        EXPECT_EQ(texture->fileLayout.rfind("DX10 ", 0), 0u) << texture->fileLayout;
+        EXPECT_EQ(texture->fileFormat.rfind("DX10 ", 0), 0u) << texture->fileFormat;
     }
 }
 
@@ -592,7 +592,7 @@ TEST(DdsLoader, D3dFormatCodesReadAsTheirLayouts)
         EXPECT_FALSE(texture->compressed);
         EXPECT_EQ(texture->components, test.components);
         EXPECT_EQ(textureRow(*texture, 0), test.expected);
-        EXPECT_EQ(texture->fileLayout, "D3D format " + std::to_string(test.code));
+        EXPECT_EQ(texture->fileFormat, "D3D format " + std::to_string(test.code));
         if (test.dxgiTwin != 0) {
             const auto twin = decode(ddsfile::file(ddsfile::dx10(test.dxgiTwin, 1, 1), test.pixel));
             ASSERT_NE(twin, nullptr);

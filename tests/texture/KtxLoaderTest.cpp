@@ -138,7 +138,7 @@ TEST(KtxLoader, PlainFormatsDecodeAsTheDdsLoaderDecodesTheSamePixels)
         EXPECT_EQ(fromKtx2->components, reference->components);
         EXPECT_EQ(pixelsOf(*fromKtx2), pixelsOf(*reference));
         EXPECT_TRUE(fromKtx2->rowZeroIsTop);
-        EXPECT_EQ(fromKtx2->fileLayout, std::string("KTX 2 ") + (test.vkFormat == 1000470001 ? "A8_UNORM" : test.name)
+        EXPECT_EQ(fromKtx2->fileFormat, std::string("KTX 2 ") + (test.vkFormat == 1000470001 ? "A8_UNORM" : test.name)
                 + ", 1 level");
 
         if (test.glFormat != 0) {
@@ -258,14 +258,14 @@ TEST(KtxLoader, FileLayoutNamesContainerFormatSchemeLevelsAndShape)
     }
     const auto fromCube = decodeKtx2(ktxfile::ktx2File(cube, levels));
     ASSERT_NE(fromCube, nullptr) << lastLoadFailure();
-    EXPECT_EQ(fromCube->fileLayout, "KTX 2 BC7_UNORM_BLOCK, zstd, 4 levels, cube map");
+    EXPECT_EQ(fromCube->fileFormat, "KTX 2 BC7_UNORM_BLOCK, zstd, 4 levels, cube map");
 
     ktxfile::Ktx1Fields array = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4, 4);
     array.arrayElements = 3;
     array.bigEndian = true;
     const auto fromArray = decodeKtx1(ktxfile::ktx1File(array, {counting(48)}));
     ASSERT_NE(fromArray, nullptr) << lastLoadFailure();
-    EXPECT_EQ(fromArray->fileLayout, "KTX 1 COMPRESSED_RGBA_S3TC_DXT5, 1 level, array of 3, big-endian");
+    EXPECT_EQ(fromArray->fileFormat, "KTX 1 COMPRESSED_RGBA_S3TC_DXT5, 1 level, array of 3, big-endian");
 }
 
 TEST(KtxLoader, BigEndianKtx1SwapsEachElementOfItsType)

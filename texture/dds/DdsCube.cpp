@@ -169,7 +169,7 @@ CubeTexture* loadCube(FileData& file)
             stored += size;
         }
     }
-    cube->fileLayout = first->fileLayout.empty() ? "DDS cube map" : first->fileLayout + ", cube map";
+    cube->fileFormat = first->fileFormat.empty() ? "DDS cube map" : first->fileFormat + ", cube map";
     return cube.release();
 }
 

@@ -128,7 +128,7 @@ Texture* loadCompressed(const FileData& file, const Header& header, int format, 
         return nullptr;
     }
     texture->rowZeroIsTop = true;
-    texture->fileLayout = std::move(label);
+    texture->fileFormat = std::move(label);
     if (!volume) {
         std::copy_n(file.data + dataStart, std::min(dataSize, available), texture->pixels);
         return texture.release();
@@ -155,7 +155,7 @@ Texture* loadPlain(const FileData& file, const Header& header, const dds::PlainL
     if (!texture) {
         return nullptr;
     }
-    texture->fileLayout = std::move(name);
+    texture->fileFormat = std::move(name);
     dds::readRows(file, rows, *texture, layout.decodeRow);
     return texture.release();
 }
@@ -243,7 +243,7 @@ Texture* loadFourCc(const FileData& file, const Header& header)
     if (dds::d3dFormatMasks(header.fourCc, masked)) {
         Texture* texture = dds::loadMaskedPixels(file, masked);
         if (texture != nullptr) {
-            texture->fileLayout = label;
+            texture->fileFormat = label;
         }
         return texture;
     }

@@ -113,7 +113,7 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
     char label[80];
     std::snprintf(label, sizeof label, "%u-bit%s masks %08X %08X %08X %08X", header.bitCount,
         luminance ? " luminance" : "", redMask, greenMask, blueMask, alphaMask);
-    texture->fileLayout = label;
+    texture->fileFormat = label;
     // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
         && masked.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
@@ -150,7 +150,7 @@ Texture* loadPalettePixels(const FileData& file, const Header& header)
     if (!texture) {
         return nullptr;
     }
-    texture->fileLayout = "8-bit palette";
+    texture->fileFormat = "8-bit palette";
     readRows(file, rows, *texture, [&palette, components](const unsigned char* in, unsigned char* out, int count) {
         expandIndices(palette, in, 8, out, count, components);
     });

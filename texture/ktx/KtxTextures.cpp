@@ -53,7 +53,7 @@ Texture* firstFaceTexture(const Image& image)
         }
         decodeFace(image, 0, stored, texture->pixels);
         texture->rowZeroIsTop = image.rowZeroIsTop;
-        texture->fileLayout = image.description();
+        texture->fileFormat = image.description();
         return texture.release();
     }
     std::size_t dataSize = 0;
@@ -75,7 +75,7 @@ Texture* firstFaceTexture(const Image& image)
         out += image.faceBytes(level);
     }
     texture->rowZeroIsTop = image.rowZeroIsTop;
-    texture->fileLayout = image.description();
+    texture->fileFormat = image.description();
     return texture.release();
 }
 
@@ -106,7 +106,7 @@ CubeTexture* cubeTexture(const Image& image)
     // OpenGL takes a cube face's top row first: plain faces stored bottom first are turned
     // over here; blocks stay as stored and say so.
     cube->rowZeroIsTop = format == 0 || image.rowZeroIsTop;
-    cube->fileLayout = image.description();
+    cube->fileFormat = image.description();
     return cube.release();
 }
 
