@@ -73,3 +73,17 @@ void resetGlState()
     glBindTexture(GL_TEXTURE_2D, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
+
+TextureObject::TextureObject()
+{
+    resetGlState();
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+TextureObject::~TextureObject()
+{
+    glDeleteTextures(1, &name);
+}

@@ -23,3 +23,16 @@ std::vector<GLenum> drainGlErrors();
 
 // Back to the state a fresh context starts with, as far as the tests touch it.
 void resetGlState();
+
+// A fresh context state and a new 2D texture bound for as long as the object lives, with
+// byte-aligned pixel rows both ways.
+class TextureObject {
+public:
+    TextureObject();
+    ~TextureObject();
+    TextureObject(const TextureObject&) = delete;
+    TextureObject& operator=(const TextureObject&) = delete;
+
+private:
+    GLuint name = 0;
+};

@@ -183,27 +183,6 @@ Bytes decodeOurs(int format, int width, int height, const Bytes& blocks, const c
     return rgba;
 }
 
-class TextureObject {
-public:
-    TextureObject()
-    {
-        resetGlState();
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    }
-    ~TextureObject()
-    {
-        glDeleteTextures(1, &name);
-    }
-    TextureObject(const TextureObject&) = delete;
-    TextureObject& operator=(const TextureObject&) = delete;
-
-private:
-    GLuint name = 0;
-};
-
 Bytes readLevel(int level, int width, int height)
 {
     Bytes rgba(static_cast<std::size_t>(width) * height * 4);

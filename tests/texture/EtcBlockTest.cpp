@@ -202,27 +202,6 @@ Bytes oursOf(int format, const Level& level)
     return rgba;
 }
 
-class TextureObject {
-public:
-    TextureObject()
-    {
-        resetGlState();
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    }
-    ~TextureObject()
-    {
-        glDeleteTextures(1, &name);
-    }
-    TextureObject(const TextureObject&) = delete;
-    TextureObject& operator=(const TextureObject&) = delete;
-
-private:
-    GLuint name = 0;
-};
-
 template <typename Value>
 std::vector<Value> readBack(GLenum type, int level, int width, int height)
 {
