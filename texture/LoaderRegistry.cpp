@@ -59,6 +59,8 @@ constexpr Signature signatures[] = {
     {"bmp", "BMP", "BM", 2},
     {"dds", "DDS", "DDS ", 4},
     {"jpg", "JPEG", "\xFF\xD8\xFF", 3},
+    {"ktx", "KTX 1", "\xABKTX 11\xBB\r\n\x1A\n", 12},
+    {"ktx2", "KTX 2", "\xABKTX 20\xBB\r\n\x1A\n", 12},
     {"png", "PNG", "\x89PNG\r\n\x1A\n", 8},
 };
 

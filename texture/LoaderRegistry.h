@@ -30,7 +30,7 @@ GLINTVALE_API bool registerLoader(const char* extension, TextureLoader* loader);
 GLINTVALE_API void registerStandardLoaders();
 
 // Decodes a file with the loader for its extension; where there is none, or it refuses a file
-// whose first bytes are another format's signature (BMP, PNG, JPEG, DDS), with that format's
+// whose first bytes are another format's signature (BMP, PNG, JPEG, DDS, KTX), with that format's
 // loader. Null (with a message on standard error) when it cannot, and lastLoadFailure() then
 // says why on the calling thread.
 GLINTVALE_API Texture* loadTexture(const char* fileName);

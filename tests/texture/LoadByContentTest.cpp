@@ -3,6 +3,7 @@
 #include "BmpFile.h"
 #include "DdsFile.h"
 #include "EncodedImages.h"
+#include "KtxFile.h"
 #include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
 #include "TgaFile.h"
@@ -42,6 +43,8 @@ std::vector<Sample> samples()
         {"PNG", "png", encodePng({10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, png)},
         {"JPEG", "jpg", encodeJpeg(gradientSamples(8, 8, 3), jpeg)},
         {"DDS", "dds", ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), {1, 2, 3, 4})},
+        {"KTX 1", "ktx", ktxfile::ktx1File(ktxfile::Ktx1Fields {}, {noiseBytes(64, 1)})},
+        {"KTX 2", "ktx2", ktxfile::ktx2File(ktxfile::Ktx2Fields {}, {noiseBytes(64, 2)})},
     };
 }
 
