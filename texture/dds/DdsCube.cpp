@@ -44,7 +44,8 @@ void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t val
 std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataStart, const unsigned char* texels,
     std::size_t size, int side, std::uint32_t stride)
 {
-    std::vector<unsigned char> bytes(file.data, file.data + dataStart);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(dataStart) + size);
+    std::memcpy(bytes.data(), file.data, static_cast<std::size_t>(dataStart));
     putU32(bytes, flagsAt, readU32(&bytes[flagsAt]) | headerFlagPitch);
     putU32(bytes, heightAt, static_cast<std::uint32_t>(side));
     putU32(bytes, widthAt, static_cast<std::uint32_t>(side));
@@ -54,9 +55,12 @@ std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataSt
     if (dataStart > headerEnd) {
         putU32(bytes, miscFlagsAt, readU32(&bytes[miscFlagsAt]) & ~miscTextureCube);
     }
-    bytes.insert(bytes.end(), texels, texels + size);
-    FileData face(file.name, bytes.data(), static_cast<int>(bytes.size()));
-    return std::unique_ptr<Texture>(DdsLoader().load(&face));
+    std::memcpy(bytes.data() + dataStart, texels, size);
+    const std::unique_ptr<FileData> face = FileData::inPlace(file.name, bytes.data(), static_cast<int>(bytes.size()));
+    if (!face) {
+        return refuseLoad("out of memory");
+    }
+    return std::unique_ptr<Texture>(DdsLoader().load(face.get()));
 }
 
 struct Faces {
