@@ -107,26 +107,37 @@ def defined_names(library, dynamic):
     return list(zip(*names))
 
 
-# Mangled prefixes of the C++ runtime's own names, instantiated in the library for its types.
-RUNTIME_PREFIXES = ("_ZSt", "_ZNSt", "_ZNKSt", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx", "_ZTISt", "_ZTSSt", "_ZTVSt",
-                    "DW.ref.__", "__")
+def source_name(mangled):
+    """The <length><name> that starts mangled, and the rest; ("", mangled) where there is none."""
+    digits = len(mangled) - len(mangled.lstrip("0123456789"))
+    if digits == 0:
+        return "", mangled
+    length = int(mangled[:digits])
+    return mangled[digits:digits + length], mangled[digits + length:]
 
 
-def namespace_of(mangled, name):
+def namespace_of(mangled):
     """glintvale's top-level name for a symbol of ours ("Texture" for its destructor), "" for
-    the C++ runtime's instantiations and the linker's own markers, None for anything else."""
-    # A function's local statics and their guards are named after the function.
-    for local in ("_ZGVZ", "_ZZ"):
-        if mangled.startswith(local):
-            mangled = "_Z" + mangled[len(local):]
-    if mangled.startswith(RUNTIME_PREFIXES) or mangled in ("_edata", "_end", "_init", "_fini", "__bss_start"):
+    the C++ runtime's own names and instantiations and the linker's markers, None for any other
+    name: one the library would put in a user's global namespace."""
+    if not mangled.startswith("_Z"):
+        return "" if mangled.startswith(("__", "DW.ref.__")) or mangled in ("_edata", "_end", "_init", "_fini") else None
+    rest = mangled[2:]
+    # Virtual tables, type information, guard variables and local statics name their owner.
+    for special in ("TV", "TI", "TS", "TT", "GV"):
+        if rest.startswith(special):
+            rest = rest[len(special):]
+            break
+    rest = rest.lstrip("Z")
+    if rest.startswith("N"):
+        rest = rest[1:].lstrip("rVK")
+    # St, Sa, Ss, ...: the std namespace and its abbreviations; two lower-case letters: operators.
+    if rest.startswith("S") or (len(rest) >= 2 and rest[:2].isalpha() and rest[:2].islower()):
         return ""
-    for prefix in ("typeinfo name for ", "typeinfo for ", "vtable for ", "guard variable for "):
-        if name.startswith(prefix):
-            name = name[len(prefix):]
-    if not name.startswith("glintvale::"):
-        return None
-    return name[len("glintvale::"):].split("::")[0].split("(")[0].split("[")[0]
+    name, rest = source_name(rest)
+    if name == "glintvale":
+        return source_name(rest)[0]
+    return "" if name.startswith("__") else None
 
 
 def check_surface(prefix, shared, env):
@@ -139,11 +150,11 @@ def check_surface(prefix, shared, env):
         run(COMPILER, "-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", *flags, source)
     library = os.path.join(prefix, "lib", "libglintvale-texture." + ("so" if shared else "a"))
     names = defined_names(library, dynamic=shared)
-    outside = sorted({name for mangled, name in names if namespace_of(mangled, name) is None})
+    outside = sorted({name for mangled, name in names if namespace_of(mangled) is None})
     if outside:
         fail(f"{library} defines names outside glintvale: {outside[:20]}")
     if shared:
-        internal = sorted({namespace_of(mangled, name) for mangled, name in names} - PUBLIC_NAMES - {""})
+        internal = sorted({namespace_of(mangled) for mangled, name in names} - PUBLIC_NAMES - {""})
         if internal:
             fail(f"{library} exports internal names: {internal}")
 
