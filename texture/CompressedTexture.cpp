@@ -1,9 +1,9 @@
 #include "CompressedTexture.h"
 
 #include "CompressedFormats.h"
+#include "blocks/BlockLevels.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
-#include "blocks/BlockLevels.h"
 
 #include <GL/glew.h>
 

@@ -1,12 +1,12 @@
 #include "CreateTexture.h"
 
-#include "dds/DdsCube.h"
 #include "FileData.h"
-#include "ktx/KtxFiles.h"
-#include "ktx/KtxTextures.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
 #include "common/LoadRefusal.h"
+#include "dds/DdsCube.h"
+#include "ktx/KtxFiles.h"
+#include "ktx/KtxTextures.h"
 
 #include <strings.h>
 

@@ -1,8 +1,8 @@
 #include "FileData.h"
 
 #include "FileSource.h"
-#include "common/LoadRefusal.h"
 #include "LoaderRegistry.h"
+#include "common/LoadRefusal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

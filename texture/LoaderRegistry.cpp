@@ -1,14 +1,14 @@
 #include "LoaderRegistry.h"
 
-#include "bmp/BmpLoader.h"
-#include "dds/DdsLoader.h"
 #include "FileData.h"
+#include "Texture.h"
+#include "bmp/BmpLoader.h"
+#include "common/LoadRefusal.h"
+#include "dds/DdsLoader.h"
 #include "jpeg/JpegLoader.h"
 #include "ktx/Ktx1Loader.h"
 #include "ktx/Ktx2Loader.h"
-#include "common/LoadRefusal.h"
 #include "png/PngLoader.h"
-#include "Texture.h"
 #include "tga/TgaLoader.h"
 
 #include <climits>

@@ -2,8 +2,8 @@
 // bit-field bitmaps and 16-bit bitmaps store them, each channel widened to the nearest step.
 #pragma once
 
-#include "common/MaskedChannel.h"
 #include "Texture.h"
+#include "common/MaskedChannel.h"
 
 #include <cstdint>
 #include <vector>

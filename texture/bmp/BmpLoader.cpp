@@ -1,16 +1,16 @@
 #include "bmp/BmpLoader.h"
 
-#include "common/FieldReader.h"
 #include "FileData.h"
-#include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
-#include "common/RedBlueSwap.h"
 #include "Texture.h"
-#include "common/TextureRows.h"
 #include "bmp/BitFields.h"
 #include "bmp/BmpHeader.h"
 #include "bmp/BmpPalette.h"
 #include "bmp/BmpRunLength.h"
+#include "common/FieldReader.h"
+#include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
+#include "common/RedBlueSwap.h"
+#include "common/TextureRows.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "bmp/BmpRunLength.h"
 
-#include "bmp/BmpHeader.h"
 #include "FileData.h"
+#include "bmp/BmpHeader.h"
 #include "common/LoadRefusal.h"
 #include "common/PixelStore.h"
 #include "common/TextureRows.h"

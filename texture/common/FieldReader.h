@@ -6,8 +6,8 @@
 // zero and ok() stays false; callers check ok() before they trust a field.
 #pragma once
 
-#include "common/ByteOrder.h"
 #include "FileData.h"
+#include "common/ByteOrder.h"
 
 #include <cstdint>
 

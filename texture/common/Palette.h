@@ -2,8 +2,8 @@
 // indices expanded through it. The one palette expansion of the BMP, TGA and DDS loaders.
 #pragma once
 
-#include "common/PixelStore.h"
 #include "Texture.h"
+#include "common/PixelStore.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // one row placement of the BMP, TGA, JPEG and PNG loaders (DDS keeps its stored order).
 #pragma once
 
-#include "common/PixelStore.h"
 #include "Texture.h"
+#include "common/PixelStore.h"
 
 #include <cstddef>
 

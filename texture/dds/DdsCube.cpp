@@ -3,10 +3,10 @@
 #include "CompressedTexture.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
+#include "common/LoadRefusal.h"
 #include "dds/DdsHeader.h"
 #include "dds/DdsLoader.h"
 #include "dds/DxgiFormats.h"
-#include "common/LoadRefusal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "dds/LegacyPixels.h"
 
-#include "common/LoadRefusal.h"
 #include "common/ByteOrder.h"
 #include "common/FieldReader.h"
+#include "common/LoadRefusal.h"
 #include "common/MaskedChannel.h"
 #include "common/Palette.h"
 #include "common/PixelStore.h"

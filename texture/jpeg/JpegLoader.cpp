@@ -4,10 +4,10 @@
 #include "jpeg/JpegLoader.h"
 
 #include "FileData.h"
+#include "Texture.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
-#include "Texture.h"
 #include "common/TextureRows.h"
 #include "jpeg/CmykPixels.h"
 #include "jpeg/JpegErrorManager.h"

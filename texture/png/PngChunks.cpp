@@ -1,8 +1,8 @@
 #include "png/PngChunks.h"
 
 #include "FileData.h"
-#include "common/LoadRefusal.h"
 #include "common/FieldReader.h"
+#include "common/LoadRefusal.h"
 
 #include <libdeflate.h>
 

@@ -5,9 +5,9 @@
 #include "png/PngLoader.h"
 
 #include "FileData.h"
-#include "common/LoadRefusal.h"
 #include "Texture.h"
 #include "common/ImageSize.h"
+#include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
 #include "png/PngChunks.h"
 #include "png/PngFilters.h"

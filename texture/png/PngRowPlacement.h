@@ -5,8 +5,8 @@
 // is the texture's last row. Transparency chunks and gamma are not applied.
 #pragma once
 
-#include "png/PngChunks.h"
 #include "Texture.h"
+#include "png/PngChunks.h"
 
 #include <cstdint>
 #include <vector>

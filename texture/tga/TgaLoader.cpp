@@ -1,12 +1,12 @@
 #include "tga/TgaLoader.h"
 
 #include "FileData.h"
-#include "common/LoadRefusal.h"
 #include "Texture.h"
 #include "common/ByteOrder.h"
 #include "common/ChannelWidening.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
+#include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
 #include "common/Palette.h"
 #include "common/PixelStore.h"
