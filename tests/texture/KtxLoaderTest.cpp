@@ -414,38 +414,50 @@ TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
     }
 }
 
-TEST(KtxLoader, EtcAndAstcBlocksReadOnceTheirDecodersExist)
+// The mobile block formats in both containers, and ASTC in a DDS file as exporters write it:
+// the same blocks give the same format and the same decoded top level whichever file holds them.
+TEST(KtxLoader, EtcEacAndAstcBlocksReadInEveryContainer)
 {
+    // One constant-colour (void-extent) ASTC block: red 0x4000, green 0x8000, blue 0xC000, alpha
+    // 0xFFFF; every ETC and EAC byte pattern is a valid block.
+    const Bytes astcBlock = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x40, 0x00, 0x80, 0x00, 0xC0, 0xFF, 0xFF};
     struct Case {
         const char* name;
-        std::uint32_t vkFormat, glInternalFormat;
+        std::uint32_t vkFormat, glInternalFormat, dxgiFormat;
         int readAs;
-        std::size_t blockBytes;
-        const char* reason;
+        Bytes blocks;
     };
     const Case cases[] = {
-        {"ETC1", 0, 0x8D64, GL_COMPRESSED_RGB8_ETC2, 8, "the KTX format ETC1_RGB8_OES is not supported"},
-        {"ETC2 RGB", 147, GL_COMPRESSED_RGB8_ETC2, GL_COMPRESSED_RGB8_ETC2, 8,
-            "the KTX format ETC2_R8G8B8_UNORM_BLOCK is not supported"},
-        {"EAC R11", 153, GL_COMPRESSED_R11_EAC, GL_COMPRESSED_R11_EAC, 8,
-            "the KTX format EAC_R11_UNORM_BLOCK is not supported"},
-        {"ASTC 4x4", 157, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, 16,
-            "the KTX format ASTC_4x4_UNORM_BLOCK is not supported"},
+        {"ETC1", 0, 0x8D64, 0, GL_COMPRESSED_RGB8_ETC2, counting(8)},
+        {"ETC2 RGB", 147, GL_COMPRESSED_RGB8_ETC2, 0, GL_COMPRESSED_RGB8_ETC2, counting(8)},
+        {"EAC R11", 153, GL_COMPRESSED_R11_EAC, 0, GL_COMPRESSED_R11_EAC, counting(8)},
+        {"ASTC 4x4", 157, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, 134, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, astcBlock},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const bool known = findCompressedFormat(test.readAs) != nullptr;
-        const auto texture = test.vkFormat != 0
-            ? decodeKtx2(ktxfile::ktx2File(ktx2Plain(test.vkFormat, 4, 4), {counting(test.blockBytes)}))
-            : decodeKtx1(ktxfile::ktx1File(ktxfile::ktx1Compressed(test.glInternalFormat, 4, 4), {counting(test.blockBytes)}));
-        if (known) {
+        std::vector<std::unique_ptr<Texture>> textures;
+        textures.push_back(decodeKtx1(ktxfile::ktx1File(ktxfile::ktx1Compressed(test.glInternalFormat, 4, 4), {test.blocks})));
+        if (test.vkFormat != 0) {
+            textures.push_back(decodeKtx2(ktxfile::ktx2File(ktx2Plain(test.vkFormat, 4, 4), {test.blocks})));
+        }
+        if (test.dxgiFormat != 0) {
+            textures.push_back(loadBytes<DdsLoader>(ddsfile::file(ddsfile::dx10(test.dxgiFormat, 4, 4), test.blocks)));
+        }
+        std::vector<Bytes> decoded;
+        for (const auto& texture : textures) {
             ASSERT_NE(texture, nullptr) << lastLoadFailure();
             EXPECT_EQ(texture->format, test.readAs);
-        } else {
-            EXPECT_EQ(texture, nullptr);
-            EXPECT_STREQ(lastLoadFailure(), test.reason);
+            const auto topLevel = static_cast<const CompressedTexture&>(*texture).decodeTopLevel();
+            ASSERT_NE(topLevel, nullptr) << lastLoadFailure();
+            decoded.push_back(pixelsOf(*topLevel));
+        }
+        for (const Bytes& pixels : decoded) {
+            EXPECT_EQ(pixels, decoded.front());
         }
     }
+    const auto astc = decodeKtx2(ktxfile::ktx2File(ktx2Plain(157, 4, 4), {astcBlock}));
+    const auto astcTop = static_cast<const CompressedTexture&>(*astc).decodeTopLevel();
+    EXPECT_EQ(Bytes(astcTop->pixels, astcTop->pixels + 4), (Bytes {64, 128, 191, 255}));
 }
 
 namespace {
