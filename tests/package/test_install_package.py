@@ -6,8 +6,8 @@ Makefile through pkg-config, and runs what they built on the viewer's own images
 has its own global Texture, FieldReader and makeTexture.
 
 The build under test gives one kind of library; the other kind is built by a second
-configuration of the source kept in this build's tree (only the libraries and the tool,
-unoptimised), so a second run rebuilds only what changed."""
+configuration of the source kept in this build's tree (unoptimised, without the tests, as
+packagers build it), so a second run rebuilds only what changed."""
 import os
 import subprocess
 import sys
@@ -79,7 +79,8 @@ def other_kind_build(shared):
     run(CMAKE, "-S", SOURCE, "-B", build, "-G", GENERATOR, "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0",
         "-DCMAKE_C_FLAGS_DEBUG=-O0", f"-DBUILD_SHARED_LIBS={'ON' if shared else 'OFF'}", "-DBUILD_TESTING=OFF",
         f"-DCMAKE_C_COMPILER={C_COMPILER}", f"-DCMAKE_CXX_COMPILER={COMPILER}")
-    run(CMAKE, "--build", build, "--target", "texture", "engine", "objects", "glintvale-texture")
+    # Everything, as the README's library build does: a target that needs the tests must not be in it.
+    run(CMAKE, "--build", build)
     return build
 
 
