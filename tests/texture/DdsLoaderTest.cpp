@@ -539,7 +539,7 @@ TEST(DdsLoader, PaletteIndexedPixelsTakeTheirEntries)
 
 // A numeric D3D format code in the FourCC reads as the DXGI format with the same pixels
 // (the same picture as a DX10 file of that format), or, where none matches, as the channel
-// masks that describe it.
+// masks that describe it, widened to the nearest step as the DXGI formats are.
 TEST(DdsLoader, D3dFormatCodesReadAsTheirLayouts)
 {
     struct Case {
@@ -581,6 +581,11 @@ TEST(DdsLoader, D3dFormatCodesReadAsTheirLayouts)
         {51, 0, littleEndian16({0x80C8}), 4, {200, 200, 200, 128}},
         {52, 0, {0x8F}, 4, {255, 255, 255, 136}},
         {81, 0, littleEndian16({0xFFFF}), 3, {255, 255, 255}},
+        // Mid values, where the nearest step and truncation part.
+        {24, 0, littleEndian16({(4 << 10) | (16 << 5) | 1}), 3, {33, 132, 8}},
+        {27, 0, {0x48}, 3, {73, 73, 0}},
+        {35, 0, bytes32({(2u << 30) | (512u << 20) | (512u << 10) | 512u}), 4, {128, 128, 128, 170}},
+        {81, 0, littleEndian16({0x8000}), 3, {128, 128, 128}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE("D3D format " + std::to_string(test.code));

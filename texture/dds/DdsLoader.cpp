@@ -241,7 +241,7 @@ Texture* loadFourCc(const FileData& file, const Header& header)
     }
     Header masked = header;
     if (dds::d3dFormatMasks(header.fourCc, masked)) {
-        Texture* texture = dds::loadMaskedPixels(file, masked);
+        Texture* texture = dds::loadMaskedPixels(file, masked, Widening::nearest);
         if (texture != nullptr) {
             texture->fileFormat = label;
         }
@@ -277,7 +277,7 @@ Texture* DdsLoader::load(FileData* file)
     if ((header.pixelFlags & dds::pixelFlagPaletteIndexed8) != 0 && header.bitCount == 8) {
         return dds::loadPalettePixels(*file, header);
     }
-    return dds::loadMaskedPixels(*file, header);
+    return dds::loadMaskedPixels(*file, header, Widening::truncating);
 }
 
 } // namespace glintvale

@@ -71,7 +71,7 @@ StoredRows legacyRows(const Header& header, std::int64_t dataStart, int bytesPer
 
 } // namespace
 
-Texture* loadMaskedPixels(const FileData& file, const Header& header)
+Texture* loadMaskedPixels(const FileData& file, const Header& header, Widening widening)
 {
     if (header.bitCount != 8 && header.bitCount != 16 && header.bitCount != 24 && header.bitCount != 32) {
         return refuseLoad("%u bits per pixel is not supported", header.bitCount);
@@ -102,8 +102,8 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header)
         return nullptr;
     }
     const MaskedPixels masked {static_cast<int>(header.bitCount / 8), components, luminance,
-        MaskedChannel(used.red, Widening::truncating), MaskedChannel(used.green, Widening::truncating),
-        MaskedChannel(used.blue, Widening::truncating), MaskedChannel(used.alpha, Widening::truncating)};
+        MaskedChannel(used.red, widening), MaskedChannel(used.green, widening), MaskedChannel(used.blue, widening),
+        MaskedChannel(used.alpha, widening)};
 
     const StoredRows rows = legacyRows(header, headerEnd, masked.bytesPerPixel);
     std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);

@@ -5,14 +5,17 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "common/MaskedChannel.h"
 #include "dds/DdsHeader.h"
 
 namespace glintvale {
 
 namespace dds {
 
-// The top level of a picture whose pixel format gives a bit count and channel masks.
-Texture* loadMaskedPixels(const FileData& file, const Header& header);
+// The top level of a picture whose pixel format gives a bit count and channel masks. Masks
+// the file states keep the truncating rule its readers show; D3D format codes name UNORM
+// pixels, which widen to the nearest step as their DXGI twins do.
+Texture* loadMaskedPixels(const FileData& file, const Header& header, Widening widening);
 
 // The top level of an 8-bit palette-indexed picture: 256 entries of red, green, blue and
 // alpha after the header, then the indices.
