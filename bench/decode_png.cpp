@@ -1,7 +1,7 @@
 // PNG decoding of 2048x2048 files encoded in memory at start-up with libpng's defaults (zlib
 // level 6 and adaptive filters, as Pillow writes them): photo-like RGB and RGBA, grey, an
 // 8-bit palette, 16-bit RGB and Adam7-interlaced RGB. Our loader against stb_image, libpng's
-// simplified reader, the libpng-based loader this one replaced ("libpng-path") and libdeflate
+// simplified reader, a libpng-based loader built as ours is ("libpng-path", the tests' reference) and libdeflate
 // inflating the image data alone ("inflate"), the floor under any PNG decoder.
 #include "DecodeBench.h"
 

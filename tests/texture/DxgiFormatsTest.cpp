@@ -1,5 +1,4 @@
-// The DXGI table of the DDS loader's DX10 header, checked apart from the DDS builder, whose
-// namespace shares the library's name.
+// The DXGI table of the DDS loader's DX10 header.
 #include "DxgiFormats.h"
 
 #include <GL/glew.h>

@@ -24,9 +24,9 @@ constexpr std::uint8_t widenBits(std::uint32_t value)
     return widenToByte(value & maximum, maximum);
 }
 
-// The one exception: pixels described by channel masks under the old DDS header keep the
-// truncating rule, v * 255 / max rounded down, that readers of that header have always shown
-// (5-bit 4 is 32 where the nearest step is 33).
+// The one exception: pixels described by the channel masks an old DDS header states keep the
+// truncating rule, v * 255 / max rounded down, that readers of that header show (5-bit 4 is 32
+// where the nearest step is 33).
 constexpr std::uint8_t widenToByteTruncating(std::uint64_t field, std::uint64_t maximum)
 {
     return maximum == 0 ? 0 : static_cast<std::uint8_t>(field * 255 / maximum);

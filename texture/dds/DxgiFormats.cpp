@@ -94,7 +94,7 @@ const DxgiFormat formats[] = {
     {112, "IA44"}, {113, "P8"}, {114, "A8P8"},
     {115, "B4G4R4A4_UNORM", 0, &plain::b4g4r4a4Unorm},
     {130, "P208"}, {131, "V208"}, {132, "V408"},
-    // ASTC: read once the library decodes ASTC blocks (CompressedFormats.h), refused until then.
+    // ASTC 2D: the block size is in the format; sRGB reads as UNORM.
     {133, "ASTC_4X4_TYPELESS", GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
     {134, "ASTC_4X4_UNORM", GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
     {135, "ASTC_4X4_UNORM_SRGB", GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
