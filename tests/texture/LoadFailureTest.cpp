@@ -185,11 +185,14 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
 
     // TGA files carry no signature: by their content no loader is chosen.
     const Bytes validTga = tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3});
+    // Too long to be an extension, so it counts as none.
+    const std::string longExtension = "a." + std::string(127, 'e');
 
     const Refusal refusals[] = {
         {"image", Written, validTga, "the file name has no extension"},
         {"folder.bmp/picture", Written, validTga, "the file name has no extension"},
-        {longNameInDottedFolder.c_str(), Written, validBmp, "the file name has no extension"},
+        {longNameInDottedFolder.c_str(), Written, validTga, "the file name has no extension"},
+        {longExtension.c_str(), Written, validTga, "the file name has no extension"},
         {"image.xyz", Written, validTga, "no loader for the extension \"xyz\""},
         {"missing.bmp", Absent, {}, "cannot open the file: No such file or directory"},
         {"folder.bmp", Absent, {}, "not a regular file"},
@@ -269,12 +272,7 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"short-image-data.png", Written, pngWithRows(4, 0, {}, {0, 9, 9}), "the image data from byte 33 inflates to 3 bytes; the header needs 5"},
         {"huge.png", Written, pngClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
     };
-    const std::string longName = "a." + std::string(127, 'e');
-    writeFile(longName, validBmp);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(std::unique_ptr<Texture>(loadTexture(longName.c_str())), nullptr);
-    EXPECT_STREQ(lastLoadFailure(), "the extension is 127 characters long and the limit is 126");
-
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         if (refusal.state == Written) {
