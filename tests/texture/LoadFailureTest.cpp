@@ -164,6 +164,11 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     BmpHeaderFields twoPlanes;
     twoPlanes.planes = 2;
     const Bytes oneGreyPixel = pngWithRows(1, 0, {}, {0, 9});
+    // A colour profile before the header, which libpng's default reading refuses.
+    Bytes profileFirst(oneGreyPixel.begin(), oneGreyPixel.begin() + 8);
+    const Bytes profile = pngChunk("iCCP", {'p', 0, 0});
+    profileFirst.insert(profileFirst.end(), profile.begin(), profile.end());
+    profileFirst.insert(profileFirst.end(), oneGreyPixel.begin() + 8, oneGreyPixel.end());
     PngOptions rgb4x4;
     rgb4x4.width = 4;
     rgb4x4.height = 4;
@@ -266,6 +271,7 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "the IHDR chunk's CRC does not match (chunk at byte 8)"},
         {"image-data-checksum.png", Written, withByte(oneGreyPixel, 45, 0), "the IDAT chunk's CRC does not match (chunk at byte 33)"},
         {"colour-type-5.png", Written, pngWithRows(1, 5, {}, {0, 9}), "the IHDR chunk gives colour type 5, which PNG does not have"},
+        {"profile-first.png", Written, profileFirst, "the iCCP chunk at byte 8 comes before the IHDR chunk"},
         {"critical-chunk.png", Written, pngWithRows(1, 0, {pngChunk("ABCD", {})}, {0, 9}), "the ABCD chunk at byte 33 is critical and not one PNG defines"},
         {"no-palette.png", Written, pngWithRows(1, 3, {}, {0, 0}), "the IDAT chunk at byte 33 comes before the PLTE chunk a palette image needs"},
         {"filter-type-5.png", Written, pngWithRows(1, 0, {}, {5, 9}), "row 0 has filter type 5; PNG has 0 to 4"},

@@ -371,6 +371,14 @@ TEST(PngDifferential, ChunkOrderAndImageDataGiveLibpngsOutcome)
         const std::string type = " type " + std::to_string(image.colorType);
         add("tEXt before IHDR" + type, image, [&](auto& c) { before(c, 0, { "tEXt", { 'a', 0 } }); });
         add("gAMA before IHDR" + type, image, [&](auto& c) { before(c, 0, { "gAMA", { 0, 0, 1, 0 } }); });
+        // Chunks we pass over unread but libpng's default reading handles: refused before IHDR,
+        // loaded after it whatever they hold.
+        for (const char* unread : { "zTXt", "iTXt", "iCCP", "sPLT", "eXIf" }) {
+            for (const std::size_t at : { 0, 1 }) {
+                add(std::string(unread) + (at == 0 ? " before" : " after") + " IHDR" + type, image,
+                    [&](auto& c) { before(c, at, { unread, { 'a', 0, 0, 0 } }); });
+            }
+        }
         add("unknown ancillary before IHDR" + type, image, [&](auto& c) { before(c, 0, { "zzZz", { 1 } }); });
         add("unknown critical chunk" + type, image, [&](auto& c) { before(c, 1, { "ZZZZ", { 1 } }); });
         add("unknown critical chunk after IDAT" + type, image, [&](auto& c) { before(c, c.size() - 1, { "ZZZZ", {} }); });
