@@ -22,7 +22,9 @@ struct PngInflating {
 };
 
 // The texture of the PNG file that `file` holds from its read position, or null with the
-// reason recorded. Both ways of inflating give the same outcome and reason for every file.
+// reason recorded. Both ways of inflating give the same outcome and reason, except on a
+// stream whose run of code lengths reaches past the last one: libdeflate passes over that
+// damage, zlib refuses it.
 Texture* decodePng(const FileData& file, const PngInflating& inflating = PngInflating {});
 
 } // namespace glintvale
