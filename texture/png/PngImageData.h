@@ -24,6 +24,7 @@ std::uint64_t pngInflatedLimit(std::size_t size);
 // checked: the chunk CRCs guard the data) or holds fewer bytes than the rows need.
 bool checkPngStreamEnd(const PngChunks& chunks, std::size_t trailing, std::uint64_t produced, std::size_t size);
 
+// The reasons for a stream that is damaged or cut short, and for one past pngInflatedLimit.
 std::nullptr_t refusePngStreamDamaged(const PngChunks& chunks);
 std::nullptr_t refusePngStreamOverLimit(const PngChunks& chunks, std::size_t size);
 
