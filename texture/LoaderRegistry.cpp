@@ -39,12 +39,13 @@ std::string lowerCase(const char* text)
 }
 
 // The text after the last dot of the file's own name (the last path component), or null when
-// that name has no dot.
+// that name has no dot or the text is too long to be an extension (127 characters or more,
+// which counts as none). Folders never give a file its extension.
 const char* extensionOf(const char* fileName)
 {
     const char* slash = std::strrchr(fileName, '/');
     const char* dot = std::strrchr(slash == nullptr ? fileName : slash, '.');
-    return dot == nullptr ? nullptr : dot + 1;
+    return dot == nullptr || std::strlen(dot) >= extensionLimit ? nullptr : dot + 1;
 }
 
 // The formats a file's first bytes tell apart, each by the key its loader is registered under.
@@ -188,27 +189,17 @@ Texture* loadTexture(const char* fileName)
     if (fileName == nullptr) {
         return refuseLoad("no file name");
     }
-    // Which message a refusal prints goes by the last dot anywhere in the name; the extension
-    // itself is only ever the file name's own.
-    const char* dot = std::strrchr(fileName, '.');
-    const char* extension = extensionOf(fileName);
-    if (dot != nullptr && std::strlen(dot) >= extensionLimit) {
-        return extension == nullptr ? refuseLoad("the file name has no extension")
-                                    : refuseLoad("the extension is %zu characters long and the limit is %zu",
-                                        std::strlen(extension), extensionLimit - 2);
-    }
-
     std::unique_ptr<FileData> file(openFileData(fileName));
     if (!file || file->length < 1) {
         if (*lastLoadFailure() == '\0') {
             refuseLoad(file ? "the file is empty" : "cannot open the file");
         }
-        if (dot != nullptr) {
+        if (std::strchr(fileName, '.') != nullptr) {
             std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
         }
         return nullptr;
     }
-    return loadFileData(*file, fileName, extension);
+    return loadFileData(*file, fileName, extensionOf(fileName));
 }
 
 Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* name)

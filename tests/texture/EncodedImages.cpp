@@ -3,6 +3,8 @@
 #include "FileData.h"
 #include "JpegLoader.h"
 #include "PngLoader.h"
+#include "common/LoadRefusal.h"
+#include "png/PngDecode.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -73,6 +75,15 @@ private:
     std::size_t size = 0;
 };
 
+class StreamingPngLoader : public TextureLoader {
+public:
+    Texture* load(FileData* file) override
+    {
+        clearLoadFailure();
+        return decodePng(*file, PngInflating { 0, 1 });
+    }
+};
+
 std::unique_ptr<Texture> loadGuarded(TextureLoader& loader, const char* name, const Bytes& file)
 {
     FileData data(name, file.data(), static_cast<int>(file.size()));
@@ -97,5 +108,11 @@ std::unique_ptr<Texture> loadJpeg(const Bytes& file)
 std::unique_ptr<Texture> loadPng(const Bytes& file)
 {
     PngLoader loader;
+    return loadGuarded(loader, "test.png", file);
+}
+
+std::unique_ptr<Texture> loadPngStreamed(const Bytes& file)
+{
+    StreamingPngLoader loader;
     return loadGuarded(loader, "test.png", file);
 }

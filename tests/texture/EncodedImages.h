@@ -20,3 +20,6 @@ imagefiles::Bytes gradientSamples(int width, int height, int components);
 // past the data crashes the test.
 std::unique_ptr<glintvale::Texture> loadJpeg(const imagefiles::Bytes& file);
 std::unique_ptr<glintvale::Texture> loadPng(const imagefiles::Bytes& file);
+// The PNG decoding big images get, whatever the file's size: the image data inflated with zlib
+// into a band of two rows at a time.
+std::unique_ptr<glintvale::Texture> loadPngStreamed(const imagefiles::Bytes& file);

@@ -168,8 +168,6 @@ std::unique_ptr<Texture> decodeWithLibpng(const unsigned char* bytes, std::size_
         PngMemorySource source { bytes, size };
         png_set_read_fn(png, &source, readPngFromMemory);
         png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-        static const png_byte unusedChunks[] = "eXIf\0iCCP\0iTXt\0sPLT\0tEXt\0zTXt";
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unusedChunks, sizeof unusedChunks / 5);
         texture = decode(png, info, endInfo);
     }
     png_destroy_read_struct(&png, &info, &endInfo);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -182,6 +183,65 @@ TEST(LoadFromMemory, GivesWhatTheSameFileGives)
                 EXPECT_EQ(fromMemory.texture->width, fromFile.texture->width);
                 EXPECT_EQ(fromMemory.texture->components, fromFile.texture->components);
                 EXPECT_EQ(pixelsOf(*fromMemory.texture), pixelsOf(*fromFile.texture));
+            }
+        }
+    }
+}
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Only the file's own name gives it an extension: a folder's dots never do, and text after
+// the last dot too long to be an extension (127 characters or more) counts as none. Every
+// format under every kind of name: loadTexture and loadTextureFromMemory give the same
+// outcome, reason and messages, and the outcome expected of the name.
+TEST(LoadByName, TheFilesOwnNameGivesItsExtensionForBothEntryPoints)
+{
+    ScratchDirectory scratch;
+    std::vector<Sample> formats = samples();
+    formats.push_back({"TGA", "tga", tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3})});
+    const std::string longFolder = "x." + std::string(130, 'f');
+    struct Name {
+        std::string name;
+        std::string tgaReason; // a TGA file has no signature: what refuses it here; empty where it loads
+    };
+    for (const Sample& format : formats) {
+        const Name names[] = {
+            {std::string("picture.") + format.extension, ""},
+            {"PICTURE." + upperCase(format.extension), ""},
+            {"picture", "the file name has no extension"},
+            {".cache.d/picture", "the file name has no extension"},
+            {std::string("dir.") + (format.extension == std::string("png") ? "jpg" : "png") + "/picture",
+                "the file name has no extension"},
+            {longFolder + "/picture", "the file name has no extension"},
+            {"picture.", "no loader for the extension \"\""},
+            {"picture." + std::string(126, 'e'), "no loader for the extension \"" + std::string(126, 'e') + "\""},
+            {"picture." + std::string(127, 'e'), "the file name has no extension"},
+            {"picture." + std::string(130, 'e'), "the file name has no extension"},
+        };
+        for (const Name& name : names) {
+            SCOPED_TRACE(std::string(format.format) + " as " + name.name);
+            const std::filesystem::path folder = std::filesystem::path(name.name).parent_path();
+            if (!folder.empty()) {
+                std::filesystem::create_directories(folder);
+            }
+            writeFile(name.name, format.bytes);
+            const Outcome fromFile = loadFile(name.name);
+            const Outcome fromMemory = loadMemory(format.bytes, name.name.c_str());
+            EXPECT_EQ(fromMemory.reason, fromFile.reason);
+            EXPECT_EQ(fromMemory.messages, fromFile.messages);
+            EXPECT_EQ(fromMemory.texture != nullptr, fromFile.texture != nullptr);
+            const bool loads = format.format != std::string("TGA") || name.tgaReason.empty();
+            EXPECT_EQ(fromFile.texture != nullptr, loads) << fromFile.reason;
+            if (loads && fromFile.texture && fromMemory.texture) {
+                EXPECT_EQ(pixelsOf(*fromMemory.texture), pixelsOf(*fromFile.texture));
+            } else if (!loads) {
+                EXPECT_EQ(fromFile.reason, name.tgaReason);
             }
         }
     }

@@ -164,6 +164,11 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     BmpHeaderFields twoPlanes;
     twoPlanes.planes = 2;
     const Bytes oneGreyPixel = pngWithRows(1, 0, {}, {0, 9});
+    // A colour profile before the header, which libpng's default reading refuses.
+    Bytes profileFirst(oneGreyPixel.begin(), oneGreyPixel.begin() + 8);
+    const Bytes profile = pngChunk("iCCP", {'p', 0, 0});
+    profileFirst.insert(profileFirst.end(), profile.begin(), profile.end());
+    profileFirst.insert(profileFirst.end(), oneGreyPixel.begin() + 8, oneGreyPixel.end());
     PngOptions rgb4x4;
     rgb4x4.width = 4;
     rgb4x4.height = 4;
@@ -185,11 +190,14 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
 
     // TGA files carry no signature: by their content no loader is chosen.
     const Bytes validTga = tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3});
+    // Too long to be an extension, so it counts as none.
+    const std::string longExtension = "a." + std::string(127, 'e');
 
     const Refusal refusals[] = {
         {"image", Written, validTga, "the file name has no extension"},
         {"folder.bmp/picture", Written, validTga, "the file name has no extension"},
-        {longNameInDottedFolder.c_str(), Written, validBmp, "the file name has no extension"},
+        {longNameInDottedFolder.c_str(), Written, validTga, "the file name has no extension"},
+        {longExtension.c_str(), Written, validTga, "the file name has no extension"},
         {"image.xyz", Written, validTga, "no loader for the extension \"xyz\""},
         {"missing.bmp", Absent, {}, "cannot open the file: No such file or directory"},
         {"folder.bmp", Absent, {}, "not a regular file"},
@@ -263,18 +271,14 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"checksum.png", Written, withByte(pngClaiming(1, 1), 29, 0), "the IHDR chunk's CRC does not match (chunk at byte 8)"},
         {"image-data-checksum.png", Written, withByte(oneGreyPixel, 45, 0), "the IDAT chunk's CRC does not match (chunk at byte 33)"},
         {"colour-type-5.png", Written, pngWithRows(1, 5, {}, {0, 9}), "the IHDR chunk gives colour type 5, which PNG does not have"},
+        {"profile-first.png", Written, profileFirst, "the iCCP chunk at byte 8 comes before the IHDR chunk"},
         {"critical-chunk.png", Written, pngWithRows(1, 0, {pngChunk("ABCD", {})}, {0, 9}), "the ABCD chunk at byte 33 is critical and not one PNG defines"},
         {"no-palette.png", Written, pngWithRows(1, 3, {}, {0, 0}), "the IDAT chunk at byte 33 comes before the PLTE chunk a palette image needs"},
         {"filter-type-5.png", Written, pngWithRows(1, 0, {}, {5, 9}), "row 0 has filter type 5; PNG has 0 to 4"},
         {"short-image-data.png", Written, pngWithRows(4, 0, {}, {0, 9, 9}), "the image data from byte 33 inflates to 3 bytes; the header needs 5"},
         {"huge.png", Written, pngClaiming(20000, 20000), "the image is 20000x20000 and the limit is 16384 per side"},
     };
-    const std::string longName = "a." + std::string(127, 'e');
-    writeFile(longName, validBmp);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(std::unique_ptr<Texture>(loadTexture(longName.c_str())), nullptr);
-    EXPECT_STREQ(lastLoadFailure(), "the extension is 127 characters long and the limit is 126");
-
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         if (refusal.state == Written) {

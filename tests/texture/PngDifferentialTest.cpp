@@ -210,16 +210,30 @@ std::string describe(const std::unique_ptr<Texture>& texture)
         + std::to_string(texture->components);
 }
 
-// Both decoders on the file: the same outcome, byte for byte. Returns whether ours loaded it.
+bool samePixels(const std::unique_ptr<Texture>& a, const std::unique_ptr<Texture>& b)
+{
+    const std::size_t size = static_cast<std::size_t>(a->width) * a->height * a->components;
+    return std::equal(a->pixels, a->pixels + size, b->pixels);
+}
+
+// Both decoders on the file: the same outcome, byte for byte; and our streaming of the image
+// data, which big images get, the same outcome and reason as inflating it in one call.
+// Returns whether ours loaded it.
 bool expectSameAsLibpng(const Bytes& file, const std::string& name)
 {
     const std::unique_ptr<Texture> reference = decodeWithLibpng(file.data(), file.size());
     const std::unique_ptr<Texture> ours = loadPng(file);
-    EXPECT_EQ(describe(ours), describe(reference)) << name << (ours ? "" : std::string(": ") + lastLoadFailure());
+    const std::string reason = ours ? "" : lastLoadFailure();
+    EXPECT_EQ(describe(ours), describe(reference)) << name << ": " << reason;
     if (ours != nullptr && reference != nullptr && describe(ours) == describe(reference)) {
-        const std::size_t size = static_cast<std::size_t>(ours->width) * ours->height * ours->components;
-        const bool same = std::equal(ours->pixels, ours->pixels + size, reference->pixels);
-        EXPECT_TRUE(same) << name << ": the pixels differ";
+        EXPECT_TRUE(samePixels(ours, reference)) << name << ": the pixels differ";
+    }
+    const std::unique_ptr<Texture> streamed = loadPngStreamed(file);
+    EXPECT_EQ(describe(streamed), describe(ours)) << name << " streamed";
+    if (streamed == nullptr) {
+        EXPECT_EQ(lastLoadFailure(), reason) << name << " streamed";
+    } else if (ours != nullptr && describe(streamed) == describe(ours)) {
+        EXPECT_TRUE(samePixels(streamed, ours)) << name << ": the streamed pixels differ";
     }
     return ours != nullptr;
 }
@@ -357,6 +371,14 @@ TEST(PngDifferential, ChunkOrderAndImageDataGiveLibpngsOutcome)
         const std::string type = " type " + std::to_string(image.colorType);
         add("tEXt before IHDR" + type, image, [&](auto& c) { before(c, 0, { "tEXt", { 'a', 0 } }); });
         add("gAMA before IHDR" + type, image, [&](auto& c) { before(c, 0, { "gAMA", { 0, 0, 1, 0 } }); });
+        // Chunks we pass over unread but libpng's default reading handles: refused before IHDR,
+        // loaded after it whatever they hold.
+        for (const char* unread : { "zTXt", "iTXt", "iCCP", "sPLT", "eXIf" }) {
+            for (const std::size_t at : { 0, 1 }) {
+                add(std::string(unread) + (at == 0 ? " before" : " after") + " IHDR" + type, image,
+                    [&](auto& c) { before(c, at, { unread, { 'a', 0, 0, 0 } }); });
+            }
+        }
         add("unknown ancillary before IHDR" + type, image, [&](auto& c) { before(c, 0, { "zzZz", { 1 } }); });
         add("unknown critical chunk" + type, image, [&](auto& c) { before(c, 1, { "ZZZZ", { 1 } }); });
         add("unknown critical chunk after IDAT" + type, image, [&](auto& c) { before(c, c.size() - 1, { "ZZZZ", {} }); });

@@ -330,9 +330,42 @@ def unbounded_files():
     }
 
 
+def zero_png(side, colour_type, depth, interlaced=False, surplus=0):
+    """A valid side x side PNG whose rows are all zeros (filter type None), compressed a
+    megabyte at a time so that the gigabytes it inflates to never sit in memory, with
+    `surplus` zero bytes of image data after the rows."""
+    bits = png.CHANNELS[colour_type] * depth
+    passes = png.ADAM7 if interlaced else [(0, 0, 1, 1)]
+    size = surplus
+    for x0, y0, dx, dy in passes:
+        width, height = max(0, (side - x0 + dx - 1) // dx), max(0, (side - y0 + dy - 1) // dy)
+        if width:
+            size += height * (1 + (width * bits + 7) // 8)
+    compressor = zlib.compressobj(9)
+    block = bytes(1 << 20)
+    parts = [compressor.compress(block) for _ in range(size // len(block))]
+    parts += [compressor.compress(bytes(size % len(block))), compressor.flush()]
+    return png.file_bytes(side, side, colour_type, depth, b"".join(parts), interlaced=interlaced)
+
+
+def large_png_files():
+    """Name -> (bytes, expected outcome): valid PNG files of a gigabyte of pixels or more, plain,
+    Adam7 and with surplus image data, measured by the benchmark only (beside libpng)."""
+    files = {}
+    for depth in (8, 16):
+        files[f"png-16384-rgba{depth}.png"] = zero_png(LARGEST, 6, depth)
+        files[f"png-16384-rgba{depth}-surplus.png"] = zero_png(LARGEST, 6, depth, surplus=1 << 20)
+        files[f"png-16384-rgba{depth}-adam7.png"] = zero_png(LARGEST, 6, depth, interlaced=True)
+    return {name: (data, loads(LARGEST, LARGEST)) for name, data in files.items()}
+
+
+LARGE_PNG = ["png-16384-rgba8.png", "png-16384-rgba8-surplus.png", "png-16384-rgba8-adam7.png",
+             "png-16384-rgba16.png", "png-16384-rgba16-surplus.png", "png-16384-rgba16-adam7.png"]
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
-    files = {**hostile_files(), **complete_large_files(), **unbounded_files()}
+    files = {**hostile_files(), **complete_large_files(), **unbounded_files(), **large_png_files()}
     for name, (data, _) in files.items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)

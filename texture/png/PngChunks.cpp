@@ -26,14 +26,16 @@ constexpr std::uint32_t typePLTE = chunkType("PLTE");
 constexpr std::uint32_t typeIDAT = chunkType("IDAT");
 constexpr std::uint32_t typeIEND = chunkType("IEND");
 
-// Ancillary chunks libpng interprets, and so refuses before IHDR; the ones it passes over
-// unread (text, profiles, suggested palettes, Exif) or does not know may come anywhere.
+// Ancillary chunks libpng's default reading handles, and so refuses before IHDR (text,
+// profiles, suggested palettes and Exif among them, though we pass over them unread); the
+// ones it does not know may come anywhere.
 bool needsHeaderFirst(std::uint32_t type)
 {
     static const std::uint32_t known[] = {
-        chunkType("bKGD"), chunkType("cHRM"), chunkType("gAMA"), chunkType("hIST"), chunkType("oFFs"),
-        chunkType("pCAL"), chunkType("pHYs"), chunkType("sBIT"), chunkType("sCAL"), chunkType("sRGB"),
-        chunkType("tIME"), chunkType("tRNS"),
+        chunkType("bKGD"), chunkType("cHRM"), chunkType("eXIf"), chunkType("gAMA"), chunkType("hIST"),
+        chunkType("iCCP"), chunkType("iTXt"), chunkType("oFFs"), chunkType("pCAL"), chunkType("pHYs"),
+        chunkType("sBIT"), chunkType("sCAL"), chunkType("sPLT"), chunkType("sRGB"), chunkType("tEXt"),
+        chunkType("tIME"), chunkType("tRNS"), chunkType("zTXt"),
     };
     for (const std::uint32_t candidate : known) {
         if (type == candidate) {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace glintvale {
 
@@ -27,6 +26,17 @@ using Bytes = std::unique_ptr<unsigned char, FreeBytes>;
 struct FreeDecompressor {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
+
+// The first two bytes of the image data, which the first chunk of the run may split.
+void zlibHeader(const PngChunks& chunks, unsigned char header[zlibHeaderSize])
+{
+    std::size_t have = 0;
+    for (const PngDataPiece& piece : chunks.imageData) {
+        for (std::size_t i = 0; i < piece.size && have < zlibHeaderSize; ++i) {
+            header[have++] = piece.bytes[i];
+        }
+    }
+}
 
 bool checkZlibHeader(const unsigned char* stream, long long offset)
 {
@@ -68,20 +78,64 @@ const unsigned char* joinedImageData(const PngChunks& chunks, Bytes& joined)
 
 } // namespace
 
-unsigned char* inflatePngImageData(const PngChunks& chunks, std::size_t size)
+bool checkPngImageDataStart(const PngChunks& chunks, std::size_t size)
 {
     const long long start = chunks.imageDataStart;
     if (chunks.imageDataSize <= zlibHeaderSize) {
-        return refuseLoad("the image data from byte %lld holds %zu bytes, too few for a zlib stream", start,
+        refuseLoad("the image data from byte %lld holds %zu bytes, too few for a zlib stream", start,
             chunks.imageDataSize);
+        return false;
     }
     if (size / maxInflateRatio > chunks.imageDataSize) {
-        return refuseLoad("the %zu bytes of image data from byte %lld cannot inflate to the %zu bytes the header needs",
+        refuseLoad("the %zu bytes of image data from byte %lld cannot inflate to the %zu bytes the header needs",
             chunks.imageDataSize, start, size);
+        return false;
     }
+    unsigned char header[zlibHeaderSize];
+    zlibHeader(chunks, header);
+    return checkZlibHeader(header, start);
+}
+
+std::uint64_t pngInflatedLimit(std::size_t size)
+{
+    return 2 * std::uint64_t { size } + 65536;
+}
+
+bool checkPngStreamEnd(const PngChunks& chunks, std::size_t trailing, std::uint64_t produced, std::size_t size)
+{
+    const long long start = chunks.imageDataStart;
+    // zlib only reports the stream's end once it has read the checksum: without it libpng
+    // finds the stream unfinished and refuses the file, whatever the checksum would say.
+    if (trailing < adlerSize) {
+        refuseLoad("the zlib stream of the image data from byte %lld ends without its Adler-32 checksum", start);
+        return false;
+    }
+    if (produced < size) {
+        refuseLoad("the image data from byte %lld inflates to %llu bytes; the header needs %zu", start,
+            static_cast<unsigned long long>(produced), size);
+        return false;
+    }
+    return true;
+}
+
+std::nullptr_t refusePngStreamDamaged(const PngChunks& chunks)
+{
+    return refuseLoad("the zlib stream of the image data from byte %lld is damaged or cut short",
+        chunks.imageDataStart);
+}
+
+std::nullptr_t refusePngStreamOverLimit(const PngChunks& chunks, std::size_t size)
+{
+    return refuseLoad("the image data from byte %lld inflates to more than %llu bytes; the header needs %zu",
+        chunks.imageDataStart, static_cast<unsigned long long>(pngInflatedLimit(size)), size);
+}
+
+unsigned char* inflatePngImageData(const PngChunks& chunks, std::size_t size, bool& overflowed)
+{
+    overflowed = false;
     Bytes joined;
     const unsigned char* stream = joinedImageData(chunks, joined);
-    if (stream == nullptr || !checkZlibHeader(stream, start)) {
+    if (stream == nullptr) {
         return nullptr;
     }
     const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
@@ -89,40 +143,20 @@ unsigned char* inflatePngImageData(const PngChunks& chunks, std::size_t size)
     if (decompressor == nullptr || rows == nullptr) {
         return refuseLoad("out of memory for %zu bytes of inflated image data", size);
     }
-    const unsigned char* deflate = stream + zlibHeaderSize;
     const std::size_t deflateSize = chunks.imageDataSize - zlibHeaderSize;
     std::size_t consumed = 0;
     std::size_t produced = 0;
-    libdeflate_result result = libdeflate_deflate_decompress_ex(
-        decompressor.get(), deflate, deflateSize, rows.get(), size, &consumed, &produced);
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        decompressor.get(), stream + zlibHeaderSize, deflateSize, rows.get(), size, &consumed, &produced);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
-        // More data than the rows need: the surplus is ignored, but libdeflate stops before the
-        // match that would overflow, so the whole stream goes into a larger buffer.
-        const std::size_t roomy = 2 * size + 65536;
-        Bytes larger(static_cast<unsigned char*>(std::malloc(roomy)));
-        if (larger == nullptr) {
-            return refuseLoad("out of memory for %zu bytes of inflated image data", roomy);
-        }
-        result = libdeflate_deflate_decompress_ex(
-            decompressor.get(), deflate, deflateSize, larger.get(), roomy, &consumed, &produced);
-        if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
-            return refuseLoad("the image data from byte %lld inflates to more than %zu bytes; the header needs %zu",
-                start, roomy, size);
-        }
-        rows = std::move(larger);
-    }
-    if (result != LIBDEFLATE_SUCCESS) {
-        return refuseLoad("the zlib stream of the image data from byte %lld is damaged or cut short", start);
-    }
-    // zlib only reports the stream's end once it has read the checksum: without it libpng
-    // finds the stream unfinished and refuses the file, whatever the checksum would say.
-    if (deflateSize - consumed < adlerSize) {
-        refuseLoad("the zlib stream of the image data from byte %lld ends without its Adler-32 checksum", start);
+        overflowed = true;
         return nullptr;
     }
-    if (produced < size) {
-        return refuseLoad("the image data from byte %lld inflates to %zu bytes; the header needs %zu", start, produced,
-            size);
+    if (result != LIBDEFLATE_SUCCESS) {
+        return refusePngStreamDamaged(chunks);
+    }
+    if (!checkPngStreamEnd(chunks, deflateSize - consumed, produced, size)) {
+        return nullptr;
     }
     return rows.release();
 }

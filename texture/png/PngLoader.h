@@ -1,5 +1,6 @@
-// PNG files as 1-, 3- or 4-component textures: chunks, inflate (libdeflate), unfiltering
-// and row placement of our own, with the outcome libpng's reading gives.
+// PNG files as 1-, 3- or 4-component textures: chunks, inflate (libdeflate, or zlib a band at
+// a time for big images), unfiltering and row placement of our own, with the outcome
+// libpng's reading gives.
 #pragma once
 
 #include "Export.h"
