@@ -48,6 +48,14 @@ const char* extensionOf(const char* fileName)
     return dot == nullptr || std::strlen(dot) >= extensionLimit ? nullptr : dot + 1;
 }
 
+// Whether a refusal prints its message: names without any dot, or whose last dot is followed
+// by more than an extension can hold, are refused quietly, as callers of the library expect.
+bool printsMessages(const char* fileName)
+{
+    const char* dot = std::strrchr(fileName, '.');
+    return dot != nullptr && std::strlen(dot) < extensionLimit;
+}
+
 // The formats a file's first bytes tell apart, each by the key its loader is registered under.
 struct Signature {
     const char* key;
@@ -140,8 +148,7 @@ Texture* loadFileData(FileData& file, const char* fileName, const char* extensio
     if (Texture* texture = loadByExtensionOrContent(hasExtension ? lowerCase(extension) : "", hasExtension, file)) {
         return texture;
     }
-    // A name without any dot is refused silently, as it always was.
-    if (std::strchr(fileName, '.') != nullptr) {
+    if (printsMessages(fileName)) {
         std::fprintf(stderr, "No loader for %s !!!\n", fileName);
     }
     return nullptr;
@@ -194,7 +201,7 @@ Texture* loadTexture(const char* fileName)
         if (*lastLoadFailure() == '\0') {
             refuseLoad(file ? "the file is empty" : "cannot open the file");
         }
-        if (std::strchr(fileName, '.') != nullptr) {
+        if (printsMessages(fileName)) {
             std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
         }
         return nullptr;
@@ -217,7 +224,7 @@ Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* 
     } else {
         refuseLoad("out of memory");
     }
-    if (std::strchr(fileName, '.') != nullptr) {
+    if (printsMessages(fileName)) {
         std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
     }
     return nullptr;

@@ -155,7 +155,7 @@ TEST(LoaderRegistry, ExtensionLengthLimits)
     EXPECT_NE(looked.texture, nullptr) << "the dot and 126 characters are looked up";
     const LoadResult tooLong = load("a." + extension127);
     EXPECT_EQ(tooLong.texture, nullptr) << "the dot and 127 characters are not";
-    EXPECT_EQ(tooLong.errors, "No loader for a." + extension127 + " !!!\n");
+    EXPECT_EQ(tooLong.errors, "");
     EXPECT_EQ(recorder.names.size(), 1u);
 }
 
