@@ -2,6 +2,7 @@
 
 #include "blocks/AstcLevel.h"
 #include "blocks/BlockDecoders.h"
+#include "blocks/UastcBlocks.h"
 
 #include <cstring>
 #include <vector>
@@ -41,6 +42,16 @@ const char* decodeAstcLevelInto(const BlockFormat& format, int width, int height
     return reason;
 }
 
+const char* decodeUastcLevelInto(int width, int height, const unsigned char* blocks, unsigned char* out,
+    int components)
+{
+    const BlockFormat astc4x4 {BlockFamily::astc};
+    const std::size_t count = blocksAlong(width, 4) * blocksAlong(height, 4);
+    std::vector<unsigned char> astcBlocks(count * 16);
+    uastcLevelToAstc(blocks, count, astcBlocks.data());
+    return decodeAstcLevelInto(astc4x4, width, height, astcBlocks.data(), out, components);
+}
+
 } // namespace
 
 std::size_t blockBytes(BlockFamily family)
@@ -78,6 +89,12 @@ void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned
     case BlockFamily::astc:
         decodeAstcLevel(format.blockWidth, format.blockHeight, format.blockWidth, format.blockHeight, block, rgba);
         break;
+    case BlockFamily::uastc: {
+        unsigned char astc[16];
+        uastcToAstc(block, astc);
+        decodeAstcLevel(4, 4, 4, 4, astc, rgba);
+        break;
+    }
     }
 }
 
@@ -86,6 +103,9 @@ const char* decodeBlockLevel(const BlockFormat& format, int width, int height, c
 {
     if (format.family == BlockFamily::astc) {
         return decodeAstcLevelInto(format, width, height, blocks, out, components);
+    }
+    if (format.family == BlockFamily::uastc) {
+        return decodeUastcLevelInto(width, height, blocks, out, components);
     }
     const std::size_t bytesPerBlock = blockBytes(format.family);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
