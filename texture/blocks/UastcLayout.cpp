@@ -172,8 +172,8 @@ int digitsBits(int count, bool trits)
 }
 
 // Trits or quints are sent first, each group of 5 (3) as one base-3 (base-5) number, then the
-// low bits of every value.
-void readEndpoints(BlockBits& bits, int range, int count, int* out)
+// low bits of every value. False when a group's number is past its digits' reach.
+bool readEndpoints(BlockBits& bits, int range, int count, int* out)
 {
     const IseRange& ise = ranges[range];
     const int groupSize = ise.trits != 0 ? 5 : 3;
@@ -183,6 +183,13 @@ void readEndpoints(BlockBits& bits, int range, int count, int* out)
         for (int first = 0; first < count; first += groupSize) {
             const int inGroup = count - first < groupSize ? count - first : groupSize;
             unsigned group = bits.take(digitsBits(inGroup, ise.trits != 0));
+            unsigned reach = 1;
+            for (int i = 0; i < inGroup; ++i) {
+                reach *= static_cast<unsigned>(base);
+            }
+            if (group >= reach) {
+                return false;
+            }
             for (int i = 0; i < inGroup; ++i) {
                 high[first + i] = static_cast<int>(group % base);
                 group /= base;
@@ -192,6 +199,7 @@ void readEndpoints(BlockBits& bits, int range, int count, int* out)
     for (int i = 0; i < count; ++i) {
         out[i] = static_cast<int>(bits.take(ise.bits)) | (high[i] << ise.bits);
     }
+    return true;
 }
 
 // Each subset's first texel stores its weights with the top bit, always 0, left out.
@@ -333,7 +341,9 @@ bool unpackUastc(const unsigned char* block, UastcBlock& out)
         // The dual-plane luminance-alpha mode always gives alpha its own plane.
         out.ccs = layout.cem == 4 ? 3 : static_cast<int>(bits.take(2));
     }
-    readEndpoints(bits, layout.endpointRange, layout.components * 2 * layout.subsets, out.endpoints);
+    if (!readEndpoints(bits, layout.endpointRange, layout.components * 2 * layout.subsets, out.endpoints)) {
+        return false;
+    }
     readWeights(bits, out, anchors, out.weights);
     return true;
 }

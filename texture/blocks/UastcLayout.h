@@ -43,7 +43,8 @@ struct UastcBlock {
     unsigned char bc7Subset[3] = {0, 1, 2};
 };
 
-// False for a block that is not valid UASTC (a reserved mode or a partition past the tables).
+// False for a block that is not valid UASTC: the reserved mode, a partition past its table or
+// end point digits past their range.
 bool unpackUastc(const unsigned char* block, UastcBlock& out);
 
 } // namespace glintvale
