@@ -23,6 +23,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -489,6 +490,92 @@ TEST(UastcUpload, EachTargetInTurnShowsTheDecodedPicture)
                 EXPECT_GE(worst, 35.0);
             } else {
                 std::printf("%s, %s: %s\n", path.name, name.c_str(), astc ? "ASTC 4x4" : "RGBA");
+            }
+        }
+    }
+}
+
+// KTX 2 files of solid UASTC blocks, one colour per block, level, face and layer: plain and
+// in Zstandard, with mipmaps, as a cube map and as an array. Every level of every face keeps
+// its own blocks (an array gives its first layer), and the file's layout names UASTC.
+TEST(UastcKtx2, EveryLevelFaceAndLayerKeepsItsBlocksInEitherScheme)
+{
+    const auto colorOf = [](int level, int face, int layer, int block) {
+        return std::array<unsigned char, 4> {static_cast<unsigned char>(40 * level + block),
+            static_cast<unsigned char>(30 * face), static_cast<unsigned char>(100 * layer + 7), 200};
+    };
+    // Level `level` of an 8x8 chain: all its images, layer by layer, face by face.
+    const auto levelBytes = [&](int level, int faces, int layers) {
+        const int blocks = std::max(8 >> level, 4) / 4 * (std::max(8 >> level, 4) / 4);
+        Bytes bytes;
+        for (int layer = 0; layer < std::max(layers, 1); ++layer) {
+            for (int face = 0; face < faces; ++face) {
+                for (int block = 0; block < blocks; ++block) {
+                    const auto color = colorOf(level, face, layer, block);
+                    const UastcFields solid = solidBlock(color.data());
+                    bytes.insert(bytes.end(), solid.bytes, solid.bytes + 16);
+                }
+            }
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t scheme;
+        int faces;
+        int layers;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"plain", imagefiles::ktxfile::none, 1, 0, "KTX 2 UASTC, 4 levels"},
+        {"Zstandard", imagefiles::ktxfile::zstd, 1, 0, "KTX 2 UASTC, zstd, 4 levels"},
+        {"cube map", imagefiles::ktxfile::zstd, 6, 0, "KTX 2 UASTC, zstd, 4 levels, cube map"},
+        {"array of 3", imagefiles::ktxfile::none, 1, 3, "KTX 2 UASTC, 4 levels, array of 3"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        imagefiles::ktxfile::Ktx2Fields fields;
+        fields.vkFormat = 0;
+        fields.colorModel = 166;
+        fields.width = 8;
+        fields.height = 8;
+        fields.levels = 4;
+        fields.faces = static_cast<std::uint32_t>(test.faces);
+        fields.layers = static_cast<std::uint32_t>(test.layers);
+        fields.scheme = test.scheme;
+        std::vector<Bytes> levels;
+        for (int level = 0; level < 4; ++level) {
+            levels.push_back(levelBytes(level, test.faces, test.layers));
+        }
+        const Bytes file = imagefiles::ktxfile::ktx2File(fields, levels);
+        std::vector<std::unique_ptr<Texture>> faces;
+        if (test.faces == 6) {
+            const std::string path = testing::TempDir() + "uastc_cube.ktx2";
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+            faces = facesOf(path);
+        } else {
+            faces.push_back(loadBytes<Ktx2Loader>(file));
+        }
+        ASSERT_EQ(faces.size(), static_cast<std::size_t>(test.faces));
+        for (int face = 0; face < test.faces; ++face) {
+            const Texture* texture = faces[static_cast<std::size_t>(face)].get();
+            ASSERT_NE(texture, nullptr) << lastLoadFailure();
+            EXPECT_EQ(texture->format, uastc4x4Format);
+            EXPECT_EQ(texture->levels, 4);
+            if (test.faces == 1) {
+                EXPECT_EQ(texture->fileFormat, test.layout);
+            }
+            for (int level = 0; level < 4; ++level) {
+                SCOPED_TRACE(testing::Message() << "face " << face << ", level " << level);
+                const int size = levelWidth(8, level);
+                const Bytes decoded = decodeLevel(texture->pixels, 8, 8, level);
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x) {
+                        const auto color = colorOf(level, face, 0, (y / 4) * ((size + 3) / 4) + x / 4);
+                        ASSERT_TRUE(std::equal(color.begin(), color.end(), decoded.begin() + (y * size + x) * 4))
+                            << "texel " << x << "," << y;
+                    }
+                }
             }
         }
     }
