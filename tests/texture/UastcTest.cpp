@@ -190,8 +190,16 @@ Bytes decodeBlockAs(BlockFamily family, const unsigned char* block)
     return rgba;
 }
 
-// The UASTC block's texels through its ASTC repack, and through its BC7 transcode.
+// The UASTC block's texels through its ASTC repack (decoded by libastcenc), decoded directly,
+// and through its BC7 transcode.
 Bytes viaAstc(const unsigned char* uastc)
+{
+    unsigned char astc[16];
+    uastcToAstc(uastc, astc);
+    return decodeBlockAs(BlockFamily::astc, astc);
+}
+
+Bytes direct(const unsigned char* uastc)
 {
     return decodeBlockAs(BlockFamily::uastc, uastc);
 }
@@ -360,6 +368,7 @@ TEST(UastcBlocks, BlocksThatAreNotUastcShowTheErrorColour)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(viaAstc(test.block.bytes), magenta);
+        EXPECT_EQ(direct(test.block.bytes), magenta);
         EXPECT_EQ(viaBc7(test.block.bytes), magenta);
     }
 }
@@ -380,11 +389,33 @@ TEST(UastcBlocks, SolidBlocksShowTheirColour)
             expected.insert(expected.end(), color, color + 4);
         }
         EXPECT_EQ(viaAstc(block.bytes), expected);
+        EXPECT_EQ(direct(block.bytes), expected);
         const Bytes bc7 = viaBc7(block.bytes);
         EXPECT_LE(largestDifference(bc7, expected), 1);
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(bc7[i * 4 + 3], color[3]);
         }
+    }
+}
+
+// Blocks of random bits, grouped by the mode they read as: the direct decode (the picture
+// uploads and tools show) gives exactly what libastcenc gives for the ASTC repack, in every mode.
+TEST(UastcBlocks, DirectDecodeIsTheAstcRepackAsLibastcencDecodesIt)
+{
+    int counts[20] = {};
+    int differing[20] = {};
+    const Bytes blocks = randomBlocks(100000, 7);
+    for (std::size_t at = 0; at < blocks.size(); at += 16) {
+        const unsigned char* block = blocks.data() + at;
+        UastcBlock unpacked;
+        const int mode = unpackUastc(block, unpacked) ? unpacked.mode : 19;
+        ++counts[mode];
+        differing[mode] += direct(block) != viaAstc(block) ? 1 : 0;
+    }
+    for (int mode = 0; mode < 20; ++mode) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        EXPECT_GE(counts[mode], 100);
+        EXPECT_EQ(differing[mode], 0);
     }
 }
 

@@ -20,6 +20,10 @@ std::size_t blocksAlong(int texels, int blockTexels)
 // Copies RGBA texels into rows of `components` bytes per texel.
 void copyComponents(const unsigned char* rgba, std::size_t texels, unsigned char* out, int components)
 {
+    if (components == 4 && texels == 4) {
+        std::memcpy(out, rgba, 16); // a whole block row, the common case, copied inline
+        return;
+    }
     if (components == 4) {
         std::memcpy(out, rgba, texels * 4);
         return;
@@ -40,16 +44,6 @@ const char* decodeAstcLevelInto(const BlockFormat& format, int width, int height
     const char* reason = decodeAstcLevel(format.blockWidth, format.blockHeight, width, height, blocks, rgba.data());
     copyComponents(rgba.data(), texels, out, components);
     return reason;
-}
-
-const char* decodeUastcLevelInto(int width, int height, const unsigned char* blocks, unsigned char* out,
-    int components)
-{
-    const BlockFormat astc4x4 {BlockFamily::astc};
-    const std::size_t count = blocksAlong(width, 4) * blocksAlong(height, 4);
-    std::vector<unsigned char> astcBlocks(count * 16);
-    uastcLevelToAstc(blocks, count, astcBlocks.data());
-    return decodeAstcLevelInto(astc4x4, width, height, astcBlocks.data(), out, components);
 }
 
 } // namespace
@@ -89,12 +83,7 @@ void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned
     case BlockFamily::astc:
         decodeAstcLevel(format.blockWidth, format.blockHeight, format.blockWidth, format.blockHeight, block, rgba);
         break;
-    case BlockFamily::uastc: {
-        unsigned char astc[16];
-        uastcToAstc(block, astc);
-        decodeAstcLevel(4, 4, 4, 4, astc, rgba);
-        break;
-    }
+    case BlockFamily::uastc: uastcToRgba(block, rgba); break;
     }
 }
 
@@ -103,9 +92,6 @@ const char* decodeBlockLevel(const BlockFormat& format, int width, int height, c
 {
     if (format.family == BlockFamily::astc) {
         return decodeAstcLevelInto(format, width, height, blocks, out, components);
-    }
-    if (format.family == BlockFamily::uastc) {
-        return decodeUastcLevelInto(width, height, blocks, out, components);
     }
     const std::size_t bytesPerBlock = blockBytes(format.family);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * components;

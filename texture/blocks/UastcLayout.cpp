@@ -257,16 +257,11 @@ bool readPartition(BlockBits& bits, int mode, UastcBlock& out)
     return true;
 }
 
-} // namespace
-
-IseRange iseRange(int range)
+// ASTC's unquantization of an end point value: the digit scaled, the low bits spread over the
+// rest, mirrored by the lowest bit.
+constexpr int unquantizeByFormula(int range, int value)
 {
-    return ranges[range];
-}
-
-int unquantizeEndpoint(int range, int value)
-{
-    const IseRange& ise = ranges[range];
+    const IseRange ise = ranges[range];
     if (ise.trits == 0 && ise.quints == 0) {
         // Bit replication of the value's ise.bits bits up to 8.
         int result = value << (8 - ise.bits);
@@ -307,9 +302,39 @@ int unquantizeEndpoint(int range, int value)
     return (a & 0x80) | (mixed >> 2);
 }
 
+struct EndpointTables {
+    unsigned char of[21][256];
+};
+
+constexpr EndpointTables makeEndpointTables()
+{
+    EndpointTables tables {};
+    for (int range = 0; range < 21; ++range) {
+        const IseRange ise = ranges[range];
+        const int levels = (1 << ise.bits) * (ise.trits != 0 ? 3 : ise.quints != 0 ? 5 : 1);
+        for (int value = 0; value < levels; ++value) {
+            tables.of[range][value] = static_cast<unsigned char>(unquantizeByFormula(range, value));
+        }
+    }
+    return tables;
+}
+
+constexpr EndpointTables endpointTables = makeEndpointTables();
+
+} // namespace
+
+IseRange iseRange(int range)
+{
+    return ranges[range];
+}
+
+int unquantizeEndpoint(int range, int value)
+{
+    return endpointTables.of[range][value];
+}
+
 bool unpackUastc(const unsigned char* block, UastcBlock& out)
 {
-    out = UastcBlock {};
     const int mode = modeTable.byLowBits[block[0] & 0x7F];
     if (mode == 19) {
         return false;

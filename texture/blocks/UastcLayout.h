@@ -28,13 +28,15 @@ IseRange iseRange(int range);
 // A quantized end point value of an ISE range on the 0..255 scale.
 int unquantizeEndpoint(int range, int value);
 
+// Fields a mode lacks keep their defaults; end points and weights past the mode's count are
+// left unset.
 struct UastcBlock {
     int mode = -1;
     bool solid = false;            // mode 8: one RGBA colour
     unsigned char solidColor[4] = {};
     const UastcMode* layout = nullptr;
-    int endpoints[18] = {};        // quantized, in ASTC order: RL RH GL GH BL BH (AL AH), per subset
-    int weights[32] = {};          // per texel, both planes interleaved in dual-plane modes
+    int endpoints[18];             // quantized, in ASTC order: RL RH GL GH BL BH (AL AH), per subset
+    int weights[32];               // per texel, both planes interleaved in dual-plane modes
     int ccs = 0;                   // the channel of the second plane
     const unsigned char* subsetOf = nullptr; // per texel, ASTC's subset numbers; null for one subset
     int astcSeed = 0;              // the ASTC partition index
@@ -43,8 +45,8 @@ struct UastcBlock {
     unsigned char bc7Subset[3] = {0, 1, 2};
 };
 
-// False for a block that is not valid UASTC: the reserved mode, a partition past its table or
-// end point digits past their range.
+// Fills `out`, a UastcBlock just made. False for a block that is not valid UASTC: the reserved
+// mode, a partition past its table or end point digits past their range.
 bool unpackUastc(const unsigned char* block, UastcBlock& out);
 
 } // namespace glintvale
