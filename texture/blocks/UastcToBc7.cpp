@@ -40,6 +40,28 @@ struct Bc7Block {
     int alphaIndices[16] = {}; // mode 5
 };
 
+// The block's partition (null for one subset) and each subset's anchor texel.
+struct Bc7Shape {
+    const char* partition;
+    int anchors[3];
+};
+
+Bc7Shape shapeOf(const Bc7Block& block)
+{
+    switch (bc7Layouts[block.mode].subsets) {
+    case 2: return {twoSubsetPartitions[block.partition], {0, twoSubsetSecondAnchors[block.partition], 0}};
+    case 3:
+        return {threeSubsetPartitions[block.partition],
+            {0, threeSubsetSecondAnchors[block.partition], threeSubsetThirdAnchors[block.partition]}};
+    default: return {nullptr, {0, 0, 0}};
+    }
+}
+
+int subsetOf(const Bc7Shape& shape, int texel)
+{
+    return shape.partition != nullptr ? shape.partition[texel] - '0' : 0;
+}
+
 int pBitsPerSubset(const Bc7Layout& layout)
 {
     return layout.endpointPBits ? 2 : layout.sharedPBits ? 1 : 0;
@@ -68,15 +90,10 @@ void write(const Bc7Block& block, unsigned char* out)
             bits.put(static_cast<unsigned>(block.pBits[subset][p]), 1);
         }
     }
-    const char* partition = layout.subsets == 2 ? twoSubsetPartitions[block.partition]
-        : layout.subsets == 3                   ? threeSubsetPartitions[block.partition]
-                                                : nullptr;
-    const int anchors[3] = {0, layout.subsets == 2 ? twoSubsetSecondAnchors[block.partition]
-            : layout.subsets == 3             ? threeSubsetSecondAnchors[block.partition] : 0,
-        layout.subsets == 3 ? threeSubsetThirdAnchors[block.partition] : 0};
+    const Bc7Shape shape = shapeOf(block);
     for (int texel = 0; texel < 16; ++texel) {
-        const int subset = partition != nullptr ? partition[texel] - '0' : 0;
-        bits.put(static_cast<unsigned>(block.indices[texel]), layout.indexBits - (anchors[subset] == texel ? 1 : 0));
+        const bool anchor = shape.anchors[subsetOf(shape, texel)] == texel;
+        bits.put(static_cast<unsigned>(block.indices[texel]), layout.indexBits - (anchor ? 1 : 0));
     }
     if (block.mode == 5) {
         for (int texel = 0; texel < 16; ++texel) {
@@ -166,15 +183,10 @@ int convertWeight(int weight, int fromBits, int toBits)
 void meetAnchors(Bc7Block& block)
 {
     const Bc7Layout& layout = bc7Layouts[block.mode];
-    const char* partition = layout.subsets == 2 ? twoSubsetPartitions[block.partition]
-        : layout.subsets == 3                   ? threeSubsetPartitions[block.partition]
-                                                : nullptr;
-    const int anchors[3] = {0, layout.subsets == 2 ? twoSubsetSecondAnchors[block.partition]
-            : layout.subsets == 3             ? threeSubsetSecondAnchors[block.partition] : 0,
-        layout.subsets == 3 ? threeSubsetThirdAnchors[block.partition] : 0};
+    const Bc7Shape shape = shapeOf(block);
     const int top = 1 << (layout.indexBits - 1);
     for (int subset = 0; subset < layout.subsets; ++subset) {
-        if (block.indices[anchors[subset]] < top) {
+        if (block.indices[shape.anchors[subset]] < top) {
             continue;
         }
         const int channels = block.mode == 5 ? 3 : 4;
@@ -183,7 +195,7 @@ void meetAnchors(Bc7Block& block)
         }
         std::swap(block.pBits[subset][0], block.pBits[subset][1]);
         for (int texel = 0; texel < 16; ++texel) {
-            if (partition == nullptr || partition[texel] - '0' == subset) {
+            if (subsetOf(shape, texel) == subset) {
                 block.indices[texel] = 2 * top - 1 - block.indices[texel];
             }
         }
