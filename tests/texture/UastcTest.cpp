@@ -611,3 +611,45 @@ TEST(UastcKtx2, EveryLevelFaceAndLayerKeepsItsBlocksInEitherScheme)
         }
     }
 }
+
+// A UASTC cube map reaches the driver face by face through createTextureCube, as ASTC blocks
+// where the context takes them and as decoded texels with ASTC and BPTC unavailable; every
+// face reads back as its decoded picture.
+TEST(UastcUpload, CubeMapFacesReachTheDriver)
+{
+    const std::string file = corpus + "/uastc_sides_cube.ktx2";
+    if (!corpusPresent()) {
+        GTEST_SKIP() << "no Basis Universal corpus at " << corpus;
+    }
+    const auto faces = facesOf(file);
+    ASSERT_EQ(faces.size(), 6u);
+    for (const unsigned unavailableExtensions : {0u, unsigned {CompressedTexture::astcLdr | CompressedTexture::bptc}}) {
+        SCOPED_TRACE(testing::Message() << "unavailable " << unavailableExtensions);
+        UnavailableExtensions unavailable(unavailableExtensions);
+        const bool astc = GLEW_KHR_texture_compression_astc_ldr && unavailableExtensions == 0;
+        resetGlState();
+        const GLuint cube = createTextureCube(file.c_str());
+        ASSERT_NE(cube, 0u) << lastLoadFailure();
+        for (int face = 0; face < 6; ++face) {
+            SCOPED_TRACE(testing::Message() << "face " << face);
+            const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face);
+            EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_INTERNAL_FORMAT, target),
+                astc ? GL_COMPRESSED_RGBA_ASTC_4x4_KHR : GL_RGBA);
+            const Texture& stored = *faces[static_cast<std::size_t>(face)];
+            Bytes shown(static_cast<std::size_t>(stored.width) * stored.height * 4);
+            if (astc) {
+                // Mesa reads back ASTC textures of one level only: compare the blocks it holds.
+                Bytes blocks(static_cast<std::size_t>(
+                    readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, target)));
+                glGetCompressedTexImage(target, 0, blocks.data());
+                EXPECT_EQ(blocks, astcLevel(static_cast<const CompressedTexture&>(stored), 0));
+            } else {
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+                EXPECT_EQ(shown, decodeLevel(stored.pixels, stored.width, stored.height, 0));
+            }
+        }
+        glDeleteTextures(1, &cube);
+        EXPECT_TRUE(drainGlErrors().empty());
+    }
+}
