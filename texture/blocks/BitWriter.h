@@ -2,6 +2,8 @@
 // the inverse of BlockBits.
 #pragma once
 
+#include <cstdint>
+
 namespace glintvale {
 
 class BitWriter {
@@ -20,12 +22,12 @@ public:
         position += count;
     }
 
+    // Fields lie within the block: at + count <= 128, count <= 32.
     void putAt(int at, unsigned value, int count)
     {
-        for (int i = 0; i < count; ++i, ++at) {
-            if (((value >> i) & 1) != 0) {
-                block[at >> 3] = static_cast<unsigned char>(block[at >> 3] | (1 << (at & 7)));
-            }
+        std::uint64_t bits = (static_cast<std::uint64_t>(value) & ((std::uint64_t {1} << count) - 1)) << (at & 7);
+        for (int byte = at >> 3; bits != 0; ++byte, bits >>= 8) {
+            block[byte] = static_cast<unsigned char>(block[byte] | (bits & 0xFF));
         }
     }
 

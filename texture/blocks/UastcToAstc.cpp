@@ -235,9 +235,12 @@ void writeBlock(UastcBlock& block, unsigned char* astc)
         out.putAt(128 - weightBits - 2, static_cast<unsigned>(block.ccs), 2);
     }
     for (int i = 0; i < weightCount; ++i) {
+        // The weight's lowest bit lands highest, so its bits go in reversed.
+        unsigned reversed = 0;
         for (int b = 0; b < mode.weightBits; ++b) {
-            out.putAt(127 - (i * mode.weightBits + b), static_cast<unsigned>(block.weights[i] >> b) & 1u, 1);
+            reversed |= ((static_cast<unsigned>(block.weights[i]) >> b) & 1u) << (mode.weightBits - 1 - b);
         }
+        out.putAt(128 - (i + 1) * mode.weightBits, reversed, mode.weightBits);
     }
 }
 
