@@ -1,19 +1,19 @@
 // UASTC LDR 4x4 blocks: the public encoder's KTX 2 files (../shared/corpus/basis) against the
-// public transcoder's pictures of every level and face, the BC7 repack against the decoded
-// picture, damaged blocks, and the upload paths on Mesa with formats made unavailable.
+// public transcoder's pictures of every level and face; the direct decode against libastcenc
+// on the ASTC repack and the BC7 transcode against both, over random blocks of every mode;
+// damaged and solid blocks; KTX 2 files of our own; and the upload paths on Mesa with formats
+// made unavailable.
 #include "GlState.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
-
-#include "LoadFailure.h"
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "CubeTexture.h"
 #include "Ktx2Loader.h"
+#include "LoadFailure.h"
 #include "PngLoader.h"
-#include "blocks/BlockDecoders.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/UastcBlocks.h"
 #include "blocks/UastcLayout.h"
