@@ -1,6 +1,8 @@
 // libFuzzer target: every 16 bytes of the input through every 4x4 block decoder, as each
-// family (the 8-byte families read the first 8). A short tail is padded with zeros.
+// family (the 8-byte families read the first 8), and as UASTC: decoded, and through its ASTC
+// and BC7 repacks (the BC7 result decoded again). A short tail is padded with zeros.
 #include "blocks/BlockDecoders.h"
+#include "blocks/UastcBlocks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decodeBc3Block(block, rgba);
         decodeBc7Block(block, rgba);
         decodeEtc2RgbaBlock(block, rgba);
+        uastcToRgba(block, rgba);
+        unsigned char repacked[16];
+        uastcToAstc(block, repacked);
+        uastcToBc7(block, repacked);
+        decodeBc7Block(repacked, rgba);
     }
     return 0;
 }

@@ -173,6 +173,23 @@ def block_seeds():
     for name, head in [("individual", b"\x40\x40\x40\x00"), ("differential", b"\x40\x40\x40\x02"),
                        ("t", b"\xfb\x40\x40\x02"), ("h", b"\x40\xfb\x40\x02"), ("planar", b"\x40\x40\xfb\x02")]:
         seeds[f"blocks/etc2-{name}.bin"] = head + rng.randbytes(12)
+    seeds.update(uastc_block_seeds())
+    return seeds
+
+
+# UASTC's mode codes, read from bit 0: (code, length) for modes 0 to 18.
+UASTC_MODE_CODES = [(0x1, 4), (0x35, 6), (0x1D, 5), (0x3, 5), (0x13, 5), (0xB, 5), (0x1B, 5), (0x7, 5), (0x17, 5),
+                    (0xF, 5), (0x2, 3), (0x0, 2), (0x6, 3), (0x1F, 5), (0xD, 5), (0x5, 7), (0x15, 6), (0x25, 6),
+                    (0x9, 4)]
+
+
+def uastc_block_seeds():
+    """One UASTC block of each mode: its code in the low bits, the rest noise."""
+    rng = random.Random(19)
+    seeds = {}
+    for mode, (code, length) in enumerate(UASTC_MODE_CODES):
+        first = (rng.randrange(256) << length | code) & 0xFF
+        seeds[f"blocks/uastc-mode{mode}.bin"] = bytes([first]) + rng.randbytes(15)
     return seeds
 
 
@@ -192,6 +209,9 @@ def ktx_seeds():
         "ktx/bc7-chain-zstd.ktx2": ktx.ktx2_file(ktx.VK_BC7_UNORM, 8, 8, bc7_chain, scheme=ktx.SCHEME_ZSTD),
         "ktx/rgba8-zlib.ktx2": ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 5, 3, [rgba], scheme=ktx.SCHEME_ZLIB),
         "ktx/bc1-cube.ktx2": ktx.ktx2_file(ktx.VK_BC1_RGB_UNORM, 8, 8, bc1_faces, faces=6),
+        # UASTC: vkFormat 0 with colour model 166, blocks of every mode.
+        "ktx/uastc-chain-zstd.ktx2": ktx.ktx2_file(0, 8, 8, [b"".join(uastc_block_seeds().values())[:64]] +
+                                                   [rng.randbytes(16)] * 3, scheme=ktx.SCHEME_ZSTD, color_model=166),
     }
 
 

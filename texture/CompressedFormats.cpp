@@ -66,6 +66,9 @@ constexpr CompressedFormat formats[] = {
     {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_10x10_KHR, "ASTC 10x10 sRGB", astc(10, 10), 4, GL_COMPRESSED_RGBA_ASTC_10x10_KHR},
     {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x10_KHR, "ASTC 12x10 sRGB", astc(12, 10), 4, GL_COMPRESSED_RGBA_ASTC_12x10_KHR},
     {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12_KHR, "ASTC 12x12 sRGB", astc(12, 12), 4, GL_COMPRESSED_RGBA_ASTC_12x12_KHR},
+
+    // Sent as ASTC 4x4 where the context takes it; CompressedTexture chooses at upload.
+    {uastc4x4Format, "UASTC 4x4", {BlockFamily::uastc}, 4, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
 };
 
 } // namespace

@@ -6,6 +6,10 @@
 
 namespace glintvale {
 
+// UASTC LDR 4x4 blocks (16 bytes each), kept as stored and sent as ASTC 4x4 or BC7 blocks or
+// decoded texels. No OpenGL enum names them: the value lies above every one.
+constexpr int uastc4x4Format = 0x7F000001;
+
 struct CompressedFormat {
     int glFormat;
     const char* name; // as the image tool prints it: "DXT5", "BC7", "ASTC 6x6"
@@ -17,7 +21,7 @@ struct CompressedFormat {
     int sentFormat;
 };
 
-// Null for a format that is not one of the S3TC, RGTC, BPTC, ETC, EAC or 2D ASTC formats.
+// Null for a format that is not one of the S3TC, RGTC, BPTC, ETC, EAC, 2D ASTC or UASTC formats.
 const CompressedFormat* findCompressedFormat(int glFormat);
 
 // Why a compressed format the library knows of cannot be decoded (3D ASTC); null otherwise.

@@ -2,11 +2,13 @@
 
 #include "CompressedFormats.h"
 #include "blocks/BlockLevels.h"
+#include "blocks/UastcBlocks.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
 
 #include <GL/glew.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -15,7 +17,15 @@ namespace glintvale {
 
 namespace {
 
+std::atomic<unsigned> unavailable {0};
+
+bool available(CompressedTexture::Extension extension, bool inContext)
+{
+    return inContext && (unavailable.load(std::memory_order_relaxed) & extension) == 0;
+}
+
 // Whether the current context has the extension that takes blocks of this format unchanged.
+// UASTC blocks themselves no context takes.
 bool contextTakesCompressedFormat(int glFormat)
 {
     const CompressedFormat* format = findCompressedFormat(glFormat);
@@ -25,19 +35,45 @@ bool contextTakesCompressedFormat(int glFormat)
     switch (format->blocks.family) {
     case BlockFamily::bc1:
     case BlockFamily::bc2:
-    case BlockFamily::bc3: return GLEW_EXT_texture_compression_s3tc;
+    case BlockFamily::bc3: return available(CompressedTexture::s3tc, GLEW_EXT_texture_compression_s3tc);
     case BlockFamily::bc4:
-    case BlockFamily::bc5: return GLEW_ARB_texture_compression_rgtc || GLEW_EXT_texture_compression_rgtc;
+    case BlockFamily::bc5:
+        return available(
+            CompressedTexture::rgtc, GLEW_ARB_texture_compression_rgtc || GLEW_EXT_texture_compression_rgtc);
     case BlockFamily::bc6h:
-    case BlockFamily::bc7: return GLEW_ARB_texture_compression_bptc;
+    case BlockFamily::bc7: return available(CompressedTexture::bptc, GLEW_ARB_texture_compression_bptc);
     case BlockFamily::etc1:
     case BlockFamily::etc2:
     case BlockFamily::etc2Eac:
     case BlockFamily::eacR11:
-    case BlockFamily::eacRg11: return GLEW_ARB_ES3_compatibility;
-    case BlockFamily::astc: return GLEW_KHR_texture_compression_astc_ldr;
+    case BlockFamily::eacRg11: return available(CompressedTexture::etc2, GLEW_ARB_ES3_compatibility);
+    case BlockFamily::astc: return available(CompressedTexture::astcLdr, GLEW_KHR_texture_compression_astc_ldr);
+    case BlockFamily::uastc: return false;
     }
     return false;
+}
+
+// What UASTC blocks are sent as: the first format of ASTC 4x4 and BC7 the context takes, or 0
+// to send decoded texels.
+int uastcTarget(bool (*contextTakes)(int format))
+{
+    if (contextTakes(GL_COMPRESSED_RGBA_ASTC_4x4_KHR)) {
+        return GL_COMPRESSED_RGBA_ASTC_4x4_KHR;
+    }
+    return contextTakes(GL_COMPRESSED_RGBA_BPTC_UNORM) ? GL_COMPRESSED_RGBA_BPTC_UNORM : 0;
+}
+
+// A level's UASTC blocks as the target's blocks, in `scratch`.
+const unsigned char* transcodeUastc(int target, const unsigned char* blocks, std::size_t size,
+    std::vector<unsigned char>& scratch)
+{
+    scratch.resize(size);
+    if (target == GL_COMPRESSED_RGBA_ASTC_4x4_KHR) {
+        uastcLevelToAstc(blocks, size / 16, scratch.data());
+    } else {
+        uastcLevelToBc7(blocks, size / 16, scratch.data());
+    }
+    return scratch.data();
 }
 
 // Signed RGTC and EAC texels span -1..1, and the fixed-function pipeline clamps the negative
@@ -107,6 +143,16 @@ std::unique_ptr<CompressedTexture> makeCompressedTexture(
     return texture;
 }
 
+void CompressedTexture::setUnavailableExtensions(unsigned extensions)
+{
+    unavailable.store(extensions & everyExtension, std::memory_order_relaxed);
+}
+
+unsigned CompressedTexture::unavailableExtensions()
+{
+    return unavailable.load(std::memory_order_relaxed);
+}
+
 std::size_t CompressedTexture::levelSize(int format, int levelWidth, int levelHeight)
 {
     // A format of no known family is sized as 16-byte 4x4 blocks, the size of most.
@@ -149,8 +195,10 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
         return true;
     }
     const CompressedFormat* known = findCompressedFormat(format);
-    const bool decode = known != nullptr && !sendsBlocks(*known, contextTakes);
-    const int sendAs = known != nullptr ? known->sentFormat : format;
+    const bool uastc = known != nullptr && known->blocks.family == BlockFamily::uastc;
+    const int uastcAs = uastc ? uastcTarget(contextTakes) : 0;
+    const bool decode = known != nullptr && (uastc ? uastcAs == 0 : !sendsBlocks(*known, contextTakes));
+    const int sendAs = uastc ? uastcAs : known != nullptr ? known->sentFormat : format;
     if (mipmaps && levels < 1) {
         // No stored chain: let OpenGL derive one from the top level.
         glTexParameteri(parameterTarget(target), GL_GENERATE_MIPMAP, GL_TRUE);
@@ -168,6 +216,7 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
     std::size_t offset = 0;
     int sent = 0;
     std::vector<unsigned char> texels;
+    std::vector<unsigned char> transcoded;
     while (sent < wanted) {
         const std::size_t size = levelSize(format, levelWidth, levelHeight);
         if (offset + size > static_cast<std::size_t>(dataSize)) {
@@ -183,8 +232,10 @@ bool CompressedTexture::upload(GLenum target, bool mipmaps)
             glTexImage2D(target, sent, decodedInternalFormat(*known), levelWidth, levelHeight, 0, GL_RGBA,
                 GL_UNSIGNED_BYTE, texels.data());
         } else {
+            const unsigned char* blocks =
+                uastc ? transcodeUastc(sendAs, pixels + offset, size, transcoded) : pixels + offset;
             glCompressedTexImage2D(target, sent, static_cast<GLenum>(sendAs), levelWidth, levelHeight, 0,
-                static_cast<GLsizei>(size), pixels + offset);
+                static_cast<GLsizei>(size), blocks);
         }
         ++sent;
         offset += size;

@@ -12,6 +12,23 @@ namespace glintvale {
 
 class GLINTVALE_API CompressedTexture : public Texture {
 public:
+    // Compressed formats grouped by the OpenGL extension that brings them.
+    enum Extension : unsigned {
+        s3tc = 1,    // DXT1, DXT3, DXT5
+        rgtc = 2,    // BC4, BC5
+        bptc = 4,    // BC6H, BC7
+        etc2 = 8,    // ETC1, ETC2, EAC
+        astcLdr = 16, // ASTC
+        everyExtension = 31,
+    };
+
+    // Uploads from then on behave as if the context lacked these extensions (a mask of
+    // Extension values; 0, the default, uses what the context has): their blocks are decoded on
+    // the CPU, and UASTC goes to the next target it can take. For plain RGBA textures
+    // everywhere, or to reach every path on one driver.
+    static void setUnavailableExtensions(unsigned extensions);
+    static unsigned unavailableExtensions();
+
     // Allocates dataSize zero-filled bytes; pixels stays null when that fails.
     CompressedTexture(int width, int height, int components, int format, int levels, int dataSize);
 
@@ -20,6 +37,8 @@ public:
 
     // Bytes of one level of the given size: whole blocks of 8 bytes (DXT1, BC4, ETC2 without
     // alpha, EAC R11) or 16 bytes, 4x4 texels each but for ASTC's own footprints.
+    // UASTC (uastc4x4Format in CompressedFormats.h) is sent as ASTC 4x4 blocks where the
+    // context takes ASTC LDR, else as BC7 blocks where it takes BPTC, else decoded.
     static std::size_t levelSize(int format, int levelWidth, int levelHeight);
 
     // The format as tools print it ("DXT5", "BC7"); null for a format the library cannot decode.

@@ -566,9 +566,10 @@ std::vector<Refusal> ktx2Refusals()
     };
     ktxfile::Ktx2Fields fields = ktx2Plain(0, 4, 4);
     fields.colorModel = 166;
-    add("UASTC", fields, {pixels}, "Basis Universal UASTC data is not supported");
+    add("UASTC short of its block", fields, {firstBytes(pixels, 12)}, "KTX 2 level 0 holds 12 bytes and its 4x4 images need 16");
     fields.scheme = ktxfile::zstd;
-    add("UASTC in Zstandard", fields, {pixels}, "Basis Universal UASTC data is not supported");
+    add("UASTC in Zstandard short of its block", fields, {firstBytes(pixels, 12)},
+        "the KTX 2 level index states 12 bytes for level 0 and its 4x4 images need 16");
     fields = ktx2Plain(0, 4, 4);
     fields.colorModel = 163;
     fields.scheme = ktxfile::basisLz;

@@ -21,3 +21,10 @@ glintvale_add_test_binary(texture_etc_tests)
 add_executable(texture_astc_tests AstcBlockTest.cpp)
 target_link_libraries(texture_astc_tests PRIVATE texture imagefiles gl_test_main astcenc::astcenc)
 glintvale_add_test_binary(texture_astc_tests)
+
+# UASTC against the public transcoder's pictures of the corpus's files, and on Mesa.
+add_executable(texture_uastc_tests UastcTest.cpp)
+target_link_libraries(texture_uastc_tests PRIVATE texture imagefiles gl_test_main)
+target_include_directories(texture_uastc_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_definitions(texture_uastc_tests PRIVATE GLINTVALE_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+glintvale_add_test_binary(texture_uastc_tests)

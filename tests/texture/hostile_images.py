@@ -253,6 +253,12 @@ def hostile_files():
                                                 refused("inflates past its stated 16 bytes")),
         "ktx2-zlib-inflates-past-stated.ktx2": (bomb_past_stated(ktx.zlib_data, ktx.SCHEME_ZLIB),
                                                 refused("inflates past its stated 16 bytes")),
+        "ktx2-uastc-full-chain-claims-16384.ktx2": (ktx.ktx2_file(0, big, big, [bytes(16)] * 15, color_model=166),
+                                                    refused("level 0 holds 16 bytes")),
+        "ktx2-uastc-zstd-few-bytes-claim-16384.ktx2": (ktx.ktx2_file(0, big, big, [ktx.zstd(b"")], color_model=166,
+                                                                     scheme=ktx.SCHEME_ZSTD,
+                                                                     entries=[(0, None, big * big)]),
+                                                       refused("Zstandard data of KTX 2 level 0 ends after 0 of")),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("cannot inflate to")),
@@ -307,7 +313,8 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "ktx1-full-chain-no-data.ktx", "ktx1-level-claims-4GB.ktx", "ktx1-huge-array.ktx",
            "ktx2-index-past-the-end.ktx2", "ktx2-full-chain-claims-16384.ktx2", "ktx2-huge-cube-array.ktx2",
            "ktx2-zstd-few-bytes-claim-1GB.ktx2",
-           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2"]
+           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2",
+           "ktx2-uastc-full-chain-claims-16384.ktx2", "ktx2-uastc-zstd-few-bytes-claim-16384.ktx2"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",
             "complete-2048-flat-arithmetic-progressive.jpg"]

@@ -2,6 +2,7 @@
 
 #include "blocks/AstcLevel.h"
 #include "blocks/BlockDecoders.h"
+#include "blocks/UastcBlocks.h"
 
 #include <cstring>
 #include <vector>
@@ -19,6 +20,10 @@ std::size_t blocksAlong(int texels, int blockTexels)
 // Copies RGBA texels into rows of `components` bytes per texel.
 void copyComponents(const unsigned char* rgba, std::size_t texels, unsigned char* out, int components)
 {
+    if (components == 4 && texels == 4) {
+        std::memcpy(out, rgba, 16); // a whole block row, the common case, copied inline
+        return;
+    }
     if (components == 4) {
         std::memcpy(out, rgba, texels * 4);
         return;
@@ -78,6 +83,7 @@ void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned
     case BlockFamily::astc:
         decodeAstcLevel(format.blockWidth, format.blockHeight, format.blockWidth, format.blockHeight, block, rgba);
         break;
+    case BlockFamily::uastc: uastcToRgba(block, rgba); break;
     }
 }
 

@@ -10,6 +10,7 @@ enum class BlockFamily {
     bc1, bc2, bc3, bc4, bc5, bc6h, bc7,
     etc1, etc2, etc2Eac, eacR11, eacRg11,
     astc,
+    uastc, // UASTC LDR 4x4, shown as libastcenc shows its lossless ASTC 4x4 repack
 };
 
 // A family with the variant its decoder needs to know.

@@ -1,5 +1,6 @@
 #include "ktx/KtxFiles.h"
 
+#include "CompressedFormats.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
 
@@ -69,19 +70,24 @@ bool readHeader(FieldReader& reader, Header& header)
     return reader.ok();
 }
 
-// Why a file with vkFormat 0 is not read: its descriptor's colour model names the payload.
-void refuseUndefinedFormat(const FileData& file, const Header& header)
+// With vkFormat 0 the descriptor's colour model names the payload: UASTC is kept as its
+// blocks; anything else is refused, saying what it is.
+bool readUndefinedFormat(const FileData& file, const Header& header, Image& image)
 {
     FieldReader reader(file, static_cast<std::int64_t>(header.dfdOffset) + 12);
     reader.begin("KTX 2 data format descriptor", 1);
     const std::uint8_t model = header.dfdLength >= 13 ? reader.u8() : 0;
     if (model == colorModelUastc) {
-        refuseLoad("Basis Universal UASTC data is not supported");
-    } else if (model == colorModelEtc1s) {
+        image.format.name = "UASTC";
+        image.format.blockFormat = uastc4x4Format;
+        return true;
+    }
+    if (model == colorModelEtc1s) {
         refuseLoad("Basis Universal ETC1S data is not supported");
     } else {
         refuseLoad("the KTX 2 vkFormat is 0 (UNDEFINED) and the colour model %u is not supported", model);
     }
+    return false;
 }
 
 bool checkScheme(const Header& header, Image& image)
@@ -152,10 +158,12 @@ bool readKtx2(const FileData& file, int faces, Image& image)
         return false;
     }
     if (header.vkFormat == 0) {
-        refuseUndefinedFormat(file, header);
-        return false;
+        if (!readUndefinedFormat(file, header, image)) {
+            return false;
+        }
+    } else {
+        image.format = fromVkFormat(header.vkFormat);
     }
-    image.format = fromVkFormat(header.vkFormat);
     if (!image.format.refusal.empty()) {
         refuseLoad("%s", image.format.refusal.c_str());
         return false;
