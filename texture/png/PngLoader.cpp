@@ -6,6 +6,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
@@ -97,7 +98,8 @@ Texture* PngLoader::load(FileData* file)
         return nullptr;
     }
     const PngHeader& header = chunks.header;
-    if (!checkImageSize(header.width, header.height)) {
+    if (!checkImageSize(header.width, header.height)
+        || !checkDecodeBudget(imageByteCount(header.width, header.height, PngRowPlacement::componentsFor(header)))) {
         return nullptr;
     }
     const std::unique_ptr<unsigned char, FreeBytes> data(
