@@ -258,3 +258,25 @@ TEST(DecodeBudget, EveryLoaderRefusesAResultPastTheBudget)
         EXPECT_TRUE(loads()) << lastLoadFailure();
     }
 }
+
+// A supercompressed file's levels are inflated whole, the layers the result drops too: what
+// they inflate to in all may be at most 8 times the budget.
+TEST(DecodeBudget, SupercompressedLevelsInflateToEightTimesTheBudgetAtMost)
+{
+    struct BudgetReset {
+        ~BudgetReset() { setDecodeBudget(std::size_t {1} << 30); }
+    } reset;
+    // 40 layers of 4x4 RGBA8: 2560 bytes inflated for a result of 64.
+    ktxfile::Ktx2Fields array;
+    array.layers = 40;
+    array.scheme = ktxfile::zstd;
+    const Bytes file = ktxfile::ktx2File(array, {Bytes(40 * 64)});
+    setDecodeBudget(319);
+    EXPECT_EQ(std::unique_ptr<Texture>(loadTextureFromMemory(file.data(), file.size(), "array.ktx2")), nullptr);
+    EXPECT_STREQ(lastLoadFailure(),
+        "the supercompressed levels inflate to 2560 bytes, more than 8 times the decode budget of 319 bytes");
+    setDecodeBudget(320);
+    const std::unique_ptr<Texture> texture(loadTextureFromMemory(file.data(), file.size(), "array.ktx2"));
+    ASSERT_NE(texture, nullptr) << lastLoadFailure();
+    EXPECT_EQ(texture->width, 4);
+}

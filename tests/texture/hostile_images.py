@@ -262,6 +262,11 @@ def hostile_files():
         "ktx2-zstd-4G-layers.ktx2": (ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 4, 4, [ktx.zstd(bytes(64))], layers=0xFFFFFFFF,
                                                    scheme=ktx.SCHEME_ZSTD, entries=[(0, None, 0xFFFFFFFF * 64)]),
                                      refused("cannot inflate to the 274877906880 bytes stated")),
+        # Four billion 4x4 layers in 8 MB: every layer must inflate, 256 GB for a 64-byte result.
+        "ktx2-zstd-256GB-of-layers.ktx2": (ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 4, 4,
+                                                         [ktx.zstd_repeating(0, 0xFFFFFFFF * 64)], layers=0xFFFFFFFF,
+                                                         scheme=ktx.SCHEME_ZSTD, entries=[(0, None, 0xFFFFFFFF * 64)]),
+                                           refused("more than 8 times the decode budget")),
         "ktx2-zlib-claims-past-its-data.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, big, 4, ktx.SCHEME_ZLIB,
                                                                inflated=1 << 20),
                                                 refused("cannot inflate to the 1073741824 bytes stated")),
@@ -330,7 +335,7 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "ktx2-index-past-the-end.ktx2", "ktx2-full-chain-claims-16384.ktx2", "ktx2-huge-cube-array.ktx2",
            "ktx2-zstd-few-bytes-claim-1GB.ktx2",
            "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2", "ktx2-zstd-4G-layers.ktx2",
-           "ktx2-zlib-claims-past-its-data.ktx2", "ktx2-zstd-1GB-ends-early.ktx2",
+           "ktx2-zstd-256GB-of-layers.ktx2", "ktx2-zlib-claims-past-its-data.ktx2", "ktx2-zstd-1GB-ends-early.ktx2",
            "ktx2-zstd-1GB-inflates-past-stated.ktx2"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",

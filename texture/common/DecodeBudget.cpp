@@ -10,6 +10,7 @@ namespace glintvale {
 namespace {
 
 std::atomic<std::size_t> budget {std::size_t {1} << 30};
+constexpr std::uint64_t inflationPerBudgetByte = 8;
 
 } // namespace
 
@@ -24,6 +25,19 @@ bool checkDecodeBudget(std::uint64_t bytes)
     if (limit != 0 && bytes > limit) {
         refuseLoad("the decoded image would take %llu bytes and the decode budget is %zu bytes",
             static_cast<unsigned long long>(bytes), limit);
+        return false;
+    }
+    return true;
+}
+
+bool checkInflationBudget(std::uint64_t bytes)
+{
+    const std::uint64_t limit = budget.load(std::memory_order_relaxed);
+    if (limit != 0 && bytes / inflationPerBudgetByte >= limit && bytes > limit * inflationPerBudgetByte) {
+        refuseLoad("the supercompressed levels inflate to %llu bytes, more than %llu times the decode budget of "
+                   "%llu bytes",
+            static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(inflationPerBudgetByte),
+            static_cast<unsigned long long>(limit));
         return false;
     }
     return true;

@@ -10,4 +10,10 @@ namespace glintvale {
 // when it does not.
 bool checkDecodeBudget(std::uint64_t bytes);
 
+// What a load inflates (every level of a supercompressed file, the faces, layers and levels it
+// only checks and drops among them) is bounded too, at 8 times the budget: room for a full
+// chain of 32-bit float levels (16 bytes a texel, a third more for the chain) behind an RGBA
+// result of the budget's size. True when `bytes` fits; false, with the reason set, when not.
+bool checkInflationBudget(std::uint64_t bytes);
+
 } // namespace glintvale

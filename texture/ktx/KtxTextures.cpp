@@ -52,11 +52,16 @@ std::uint64_t keptBytes(const Image& image, int level)
         * image.format.layout->components;
 }
 
-// The result must fit the decode budget, and every supercompressed level must inflate to
-// exactly its stated size, before anything large is allocated or any level is used.
+// The result and the inflated levels must fit the decode budget, and every supercompressed
+// level must inflate to exactly its stated size, before anything large is allocated or any
+// level is used.
 bool checkBeforeDecoding(const Image& image, std::uint64_t resultBytes)
 {
-    if (!checkDecodeBudget(resultBytes)) {
+    std::uint64_t inflated = 0;
+    for (const StoredLevel& level : image.stored) {
+        inflated += image.supercompression != nullptr ? level.stated : 0;
+    }
+    if (!checkDecodeBudget(resultBytes) || !checkInflationBudget(inflated)) {
         return false;
     }
     for (int level = 0; level < image.levels && image.supercompression != nullptr; ++level) {
