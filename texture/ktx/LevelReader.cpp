@@ -50,14 +50,14 @@ const unsigned char* LevelReader::take(std::size_t size)
         position += size;
         return from;
     }
-    if (scratch.size() < size) {
-        try {
-            scratch.resize(size);
-        } catch (const std::bad_alloc&) {
+    if (scratchSize < size) {
+        scratch.reset(new (std::nothrow) unsigned char[size]);
+        scratchSize = scratch ? size : 0;
+        if (!scratch) {
             return refuseLoad("out of memory for %zu bytes of KTX level %d", size, level);
         }
     }
-    return read(scratch.data(), size) ? scratch.data() : nullptr;
+    return read(scratch.get(), size) ? scratch.get() : nullptr;
 }
 
 bool LevelReader::finish()

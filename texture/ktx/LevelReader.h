@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace glintvale {
 
@@ -36,7 +35,8 @@ private:
     int level;
     std::size_t position = 0;
     std::unique_ptr<LevelInflater> inflater;
-    std::vector<unsigned char> scratch;
+    std::unique_ptr<unsigned char[]> scratch;
+    std::size_t scratchSize = 0;
 };
 
 } // namespace ktx
