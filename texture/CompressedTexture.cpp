@@ -3,11 +3,13 @@
 #include "CompressedFormats.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/UastcBlocks.h"
+#include "common/DecodeBudget.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -134,6 +136,9 @@ CompressedTexture::CompressedTexture(int width, int height, int components, int 
 std::unique_ptr<CompressedTexture> makeCompressedTexture(
     int width, int height, int components, int format, int levels, int dataSize)
 {
+    if (!checkDecodeBudget(static_cast<std::uint64_t>(std::max(dataSize, 0)))) {
+        return nullptr;
+    }
     std::unique_ptr<CompressedTexture> texture(
         new (std::nothrow) CompressedTexture(width, height, components, format, levels, dataSize));
     if (!texture || texture->pixels == nullptr) {

@@ -1,6 +1,7 @@
 #include "CubeTexture.h"
 
 #include "CompressedTexture.h"
+#include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
@@ -76,6 +77,24 @@ std::unique_ptr<Texture> CubeTexture::faceTexture(int face) const
         texture->rowZeroIsTop = rowZeroIsTop;
     }
     return texture;
+}
+
+std::unique_ptr<CubeTexture> makeCubeTexture(int size, int levels, int components, int compressedFormat)
+{
+    std::uint64_t faceBytes = 0;
+    for (int level = 0; level < levels && isAcceptedImageSize(size, size); ++level) {
+        const int side = size >> level > 0 ? size >> level : 1;
+        faceBytes += compressedFormat != 0 ? CompressedTexture::levelSize(compressedFormat, side, side)
+                                           : imageByteCount(side, side, components);
+    }
+    if (!checkDecodeBudget(faceBytes * CubeTexture::faceCount)) {
+        return nullptr;
+    }
+    std::unique_ptr<CubeTexture> cube(new (std::nothrow) CubeTexture(size, levels, components, compressedFormat));
+    if (!cube || cube->pixels == nullptr) {
+        return refuseLoad("out of memory for a %dx%d cube map", size, size);
+    }
+    return cube;
 }
 
 void CubeTexture::upload() const

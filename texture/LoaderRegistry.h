@@ -41,4 +41,11 @@ GLINTVALE_API Texture* loadTexture(const char* fileName);
 // holding the same bytes.
 GLINTVALE_API Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* name);
 
+// The most bytes one load may decode into, for every loader and cube map: a file whose result
+// (all the faces, layers and levels the call returns, as the texture holds them: 8-bit texels
+// or blocks) would take more is refused at its header, before the allocation and the decode,
+// with a reason that names both sizes. 0 lifts the budget; the default is 1 GiB, so a
+// 16384x16384 RGBA picture loads. It applies to the whole process and may be set from any thread.
+GLINTVALE_API void setDecodeBudget(std::size_t bytes);
+
 } // namespace glintvale

@@ -1,5 +1,6 @@
 #include "Texture.h"
 
+#include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
@@ -56,6 +57,9 @@ Texture::~Texture()
 
 std::unique_ptr<Texture> makeTexture(int width, int height, int components, PixelFill fill)
 {
+    if (!checkDecodeBudget(imageByteCount(width, height, components))) {
+        return nullptr;
+    }
     std::unique_ptr<Texture> texture(new (std::nothrow) Texture(width, height, components, fill));
     if (!texture || texture->pixels == nullptr) {
         refuseLoad("out of memory for a %dx%d image", width, height);

@@ -35,11 +35,12 @@ HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txc
 PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h", "SourcePixel.h",
                    "BlockDecoders.h", "BlockLevels.h", "CompressedFormats.h", "ImageSize.h", "TextureRows.h",
                    "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h", "KtxImage.h",
-                   "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h", "NewTexture.h", "LoadRefusal.h"]
+                   "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h", "NewTexture.h", "LoadRefusal.h",
+                   "DecodeBudget.h", "LevelReader.h", "Supercompression.h"]
 # What the shared texture library may export: the public classes and functions.
 PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
                 "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
-                "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory",
+                "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory", "setDecodeBudget",
                 "createTexture2D", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "loadCubeTexture",
                 "createTextureCube"}
 COMMON_FILES = ["bin/glintvale-texture",

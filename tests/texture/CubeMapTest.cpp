@@ -7,15 +7,18 @@
 #include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
 
+#include "CompressedTexture.h"
 #include "CompressedTextureTestAccess.h"
 #include "CreateTexture.h"
 #include "CubeTexture.h"
 #include "LoadFailure.h"
+#include "LoaderRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +157,83 @@ Bytes ktx2Dxt1Cube(int side, int levels)
     fields.levels = static_cast<std::uint32_t>(levels);
     fields.scheme = ktxfile::zstd;
     return ktxfile::ktx2File(fields, levelMajor(side, levels, dxt1Level));
+}
+
+// RGB texels of one face level, each row followed by padding to 4 bytes or not.
+Bytes rgbLevel(int face, int level, int side, bool padRows)
+{
+    Bytes bytes;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Bytes texel = plainTexel(face, level, x, y);
+            bytes.insert(bytes.end(), texel.begin(), texel.begin() + 3);
+        }
+        while (padRows && bytes.size() % 4 != 0) {
+            bytes.push_back(0xEE);
+        }
+    }
+    return bytes;
+}
+
+Bytes ktx1RgbCube(int side, int levels, bool padRows)
+{
+    ktxfile::Ktx1Fields fields;
+    fields.glFormat = fields.glBaseInternalFormat = ktxfile::glRgb;
+    fields.glInternalFormat = 0x8051; // GL_RGB8
+    fields.width = fields.height = static_cast<std::uint32_t>(side);
+    fields.faces = faces;
+    fields.levels = static_cast<std::uint32_t>(levels);
+    return ktxfile::ktx1File(
+        fields, levelMajor(side, levels, [padRows](int f, int l, int s) { return rgbLevel(f, l, s, padRows); }));
+}
+
+Bytes counting(std::size_t count)
+{
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    }
+    return bytes;
+}
+
+// A plain RGBA8 cube map of side x side faces, one level.
+ktxfile::Ktx1Fields ktx1PlainFields(int side)
+{
+    ktxfile::Ktx1Fields fields;
+    fields.width = fields.height = static_cast<std::uint32_t>(side);
+    fields.faces = faces;
+    return fields;
+}
+
+ktxfile::Ktx2Fields ktx2CubeFields(std::uint32_t vkFormat, int side, std::uint32_t scheme)
+{
+    ktxfile::Ktx2Fields fields;
+    fields.vkFormat = vkFormat;
+    fields.width = fields.height = static_cast<std::uint32_t>(side);
+    fields.faces = faces;
+    fields.scheme = scheme;
+    return fields;
+}
+
+// `texels` RGBA texels of 32-bit floats from 0 to 1, each channel its own value.
+Bytes floatFaces(int texels)
+{
+    Bytes bytes;
+    for (int i = 0; i < texels * 4; ++i) {
+        const float value = static_cast<float>(i % 37) / 36.0f;
+        unsigned char stored[4];
+        std::memcpy(stored, &value, 4);
+        bytes.insert(bytes.end(), stored, stored + 4);
+    }
+    return bytes;
+}
+
+// What a texture holds: its blocks with every level, or its plain texels.
+Bytes texelsOf(const Texture& texture)
+{
+    const std::size_t size = texture.compressed ? static_cast<std::size_t>(static_cast<const CompressedTexture&>(texture).dataSize)
+                                                : static_cast<std::size_t>(texture.width) * texture.height * texture.components;
+    return Bytes(texture.pixels, texture.pixels + size);
 }
 
 Bytes readFace(int face, int level)
@@ -499,6 +579,110 @@ TEST(CubeTexture, DdsFacesOfOddRowsAreFoundWhereTheirPaddingPutsThem)
                 EXPECT_EQ(Bytes(texels, texels + cube->levelBytes(level)), expected[face][level])
                     << "face " << face << " level " << level;
             }
+        }
+    }
+}
+
+// loadCubeTexture's first face is loadTexture's picture, for every way a file lays its faces
+// out: rows padded, pitched or tight, arrays of cube maps, levels without row padding,
+// supercompressed and converted faces; a file one refuses the other refuses for the same reason.
+TEST(CubeTexture, FirstFaceIsWhatLoadTextureGives)
+{
+    ScratchDirectory scratch {false};
+    struct Case {
+        const char* name;
+        const char* fileName;
+        Bytes file;
+        bool loads = true;
+    };
+    std::vector<Case> cases;
+
+    // 3x3 24-bit faces whose rows the header's pitch of 12 pads.
+    ddsfile::Fields pitched = ddsfile::uncompressed(3, 3, ddsfile::rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    pitched.caps2 = caps2AllFaces;
+    pitched.flags |= ddsfile::flagPitch;
+    pitched.pitchOrLinearSize = 12;
+    cases.push_back({"DDS 24-bit, pitch 12", "pitch.dds",
+        ddsfile::file(pitched, faceMajor(3, 1, [](int f, int l, int s) { return rgbLevel(f, l, s, true); }))});
+    cases.push_back({"DDS 32-bit, 2 levels", "plain.dds", ddsPlainCube(4, 2)});
+    cases.push_back({"DDS DXT1, 2 levels", "dxt1.dds", ddsDxt1Cube(8, 2)});
+    for (const std::uint32_t dxgiFormat : {28u, 71u}) {
+        ddsfile::Fields array = ddsfile::dx10(dxgiFormat, 4, 4);
+        array.arraySize = 2;
+        array.miscFlags = ddsfile::miscTextureCube;
+        const std::size_t faceBytes = dxgiFormat == 28 ? 64 : 8;
+        cases.push_back({dxgiFormat == 28 ? "DX10 R8G8B8A8 array of 2 cube maps" : "DX10 BC1 array of 2 cube maps",
+            dxgiFormat == 28 ? "array-rgba.dds" : "array-bc1.dds", ddsfile::file(array, counting(12 * faceBytes))});
+    }
+
+    cases.push_back({"KTX 1 RGBA8, 3 levels", "plain.ktx", ktx1PlainCube(4, 3)});
+    cases.push_back({"KTX 1 RGB8, small levels unpadded", "unpadded.ktx", ktx1RgbCube(4, 3, false)});
+    ktxfile::Ktx1Fields ktx1Array = ktx1PlainFields(2);
+    ktx1Array.arrayElements = 2;
+    cases.push_back({"KTX 1 array of 2 cube maps", "array.ktx", ktxfile::ktx1File(ktx1Array, {counting(12 * 16)})});
+    ktxfile::Ktx2Fields ktx2Array = ktx2CubeFields(37, 2, ktxfile::zstd);
+    ktx2Array.layers = 2;
+    cases.push_back({"KTX 2 Zstandard array of 2 cube maps", "array.ktx2", ktxfile::ktx2File(ktx2Array, {counting(12 * 16)})});
+    ktxfile::Ktx2Fields floats = ktx2CubeFields(109, 2, ktxfile::zlib);
+    floats.levels = 2;
+    cases.push_back({"KTX 2 zlib 32-bit float, 2 levels", "float.ktx2",
+        ktxfile::ktx2File(floats, {floatFaces(6 * 4), floatFaces(6)})});
+    cases.push_back({"KTX 2 Zstandard DXT1, 2 levels", "dxt1.ktx2", ktx2Dxt1Cube(8, 2)});
+    // The level states 96 bytes and inflates to 80: the faces past the first are short.
+    Bytes shortCube = ktxfile::ktx2File(ktx2CubeFields(37, 2, ktxfile::zstd), {counting(80)});
+    shortCube[ktxfile::ktx2LevelIndex + 16] = 96;
+    cases.push_back({"KTX 2 cube map inflating short", "short.ktx2", shortCube, false});
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(writeFile(test.fileName, test.file));
+        const std::unique_ptr<CubeTexture> cube(loadCubeTexture(test.fileName));
+        const std::string cubeFailure = lastLoadFailure();
+        const std::unique_ptr<Texture> picture(loadTexture(test.fileName));
+        if (!test.loads) {
+            EXPECT_EQ(cube, nullptr);
+            EXPECT_EQ(picture, nullptr);
+            EXPECT_NE(cubeFailure, "");
+            EXPECT_EQ(cubeFailure, lastLoadFailure());
+            continue;
+        }
+        ASSERT_NE(cube, nullptr) << cubeFailure;
+        ASSERT_NE(picture, nullptr) << lastLoadFailure();
+        const std::unique_ptr<Texture> face = cube->faceTexture(0);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->width, picture->width);
+        EXPECT_EQ(face->components, picture->components);
+        EXPECT_EQ(face->levels, picture->levels);
+        EXPECT_EQ(face->format, picture->format);
+        EXPECT_EQ(texelsOf(*face), texelsOf(*picture));
+    }
+}
+
+// Small levels stored without row padding give the faces and levels that padded ones give.
+TEST(CubeTexture, Ktx1LevelsWithoutRowPaddingGiveThePaddedFacesAndLevels)
+{
+    ScratchDirectory scratch {false};
+    ASSERT_TRUE(writeFile("padded.ktx", ktx1RgbCube(4, 3, true)));
+    ASSERT_TRUE(writeFile("unpadded.ktx", ktx1RgbCube(4, 3, false)));
+    const std::unique_ptr<CubeTexture> padded(loadCubeTexture("padded.ktx"));
+    ASSERT_NE(padded, nullptr) << lastLoadFailure();
+    const std::unique_ptr<CubeTexture> unpadded(loadCubeTexture("unpadded.ktx"));
+    ASSERT_NE(unpadded, nullptr) << lastLoadFailure();
+    ASSERT_EQ(unpadded->levels, 3);
+    for (int face = 0; face < faces; ++face) {
+        for (int level = 0; level < 3; ++level) {
+            const int side = 4 >> level;
+            Bytes expected;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const Bytes texel = plainTexel(face, level, x, y);
+                    expected.insert(expected.end(), texel.begin(), texel.begin() + 3);
+                }
+            }
+            const unsigned char* texels = unpadded->faceLevel(face, level);
+            EXPECT_EQ(Bytes(texels, texels + unpadded->levelBytes(level)), expected) << "face " << face << " level " << level;
+            const unsigned char* fromPadded = padded->faceLevel(face, level);
+            EXPECT_EQ(Bytes(fromPadded, fromPadded + padded->levelBytes(level)), expected);
         }
     }
 }

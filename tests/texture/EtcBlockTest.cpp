@@ -283,6 +283,38 @@ TEST(EacBlock, ElevenBitValuesRoundOntoBytes)
     }
 }
 
+// RG blocks have no blue: it is the zero of the channels' range, as BC5 gives it, so the
+// signed formats show 128 (0 laid onto 0..255) and the unsigned ones 0.
+TEST(EacBlock, Rg11BlueIsTheZeroBc5Gives)
+{
+    struct Case {
+        const char* name;
+        BlockFormat format;
+        Bytes block; // both channels at their zero
+        unsigned char expected;
+    };
+    // EAC: base 0, multiplier 0 (1/8) of table 13, code 4 (+0): 0 * 8 + 0 is 0.
+    const Bytes eacZero = {0, 0x0D, 0x92, 0x49, 0x24, 0x92, 0x49, 0x24};
+    Bytes eacRg = eacZero;
+    eacRg.insert(eacRg.end(), eacZero.begin(), eacZero.end());
+    // BC4 halves with both end points 0 and every index 0.
+    const Bytes bc5 = Bytes(16, 0);
+    const Case cases[] = {
+        {"EAC RG11 SNORM", {BlockFamily::eacRg11, true}, eacRg, 128},
+        {"BC5 SNORM", {BlockFamily::bc5, true}, bc5, 128},
+        {"BC5 UNORM", {BlockFamily::bc5, false}, bc5, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Bytes rgba(64, 0xAA);
+        ASSERT_EQ(decodeBlockLevel(test.format, 4, 4, test.block.data(), rgba.data(), 4), nullptr);
+        for (int texel = 0; texel < 16; ++texel) {
+            EXPECT_EQ(Bytes(rgba.begin() + 4 * texel, rgba.begin() + 4 * texel + 4),
+                (Bytes {test.expected, test.expected, test.expected, 255}));
+        }
+    }
+}
+
 TEST(EtcBlock, ColumnOrderedCodesAndFlippedSubBlocks)
 {
     // Individual mode, flipped: the top half red 15 (255) with table 0, the bottom half

@@ -414,6 +414,69 @@ TEST(KtxLoader, RuleBreakingFilesWritersMakeReadAsTheirDataSays)
     }
 }
 
+// Writers are known to store small plain levels without KTX 1's row padding, stating the
+// unpadded imageSize: such a level is read unpadded. A later level that cannot be read at all
+// ends the chain there and never costs the file its top level: each file gives what a file of
+// the levels kept alone gives (plain pictures keep their top level only).
+TEST(KtxLoader, LaterLevelsReadAsTheirImageSizeSaysOrEndTheChain)
+{
+    struct Case {
+        const char* name;
+        ktxfile::Ktx1Fields fields; // 8x8 or 4x4, 4 or 3 levels stated
+        std::vector<Bytes> levels;
+        int levelsKept;
+    };
+    // Every level's rows tight: 8x8 and 4x4 rows of these formats need no padding; the 2x2
+    // and 1x1 ones do.
+    const auto unpadded = [](std::uint32_t glFormat, std::uint32_t glType, std::size_t bytesPerPixel) {
+        ktxfile::Ktx1Fields fields = ktx1Plain(glFormat, glType, 8, 8);
+        fields.levels = 4;
+        std::vector<Bytes> levels;
+        for (std::size_t side = 8; side >= 1; side /= 2) {
+            levels.push_back(counting(side * side * bytesPerPixel, static_cast<int>(side) + 2));
+        }
+        return Case {"", fields, levels, 4};
+    };
+    std::vector<Case> cases;
+    cases.push_back(unpadded(GL_RGB, GL_UNSIGNED_BYTE, 3));
+    cases.back().name = "RGB8 unpadded";
+    cases.push_back(unpadded(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2));
+    cases.back().name = "RGB565 unpadded";
+    cases.push_back(unpadded(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2));
+    cases.back().name = "RGBA4 unpadded";
+    cases.push_back(unpadded(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2));
+    cases.back().name = "RGB5A1 unpadded";
+    Case missing = unpadded(GL_RGBA, GL_UNSIGNED_BYTE, 4);
+    missing.name = "the last level missing";
+    missing.levels.pop_back();
+    missing.levelsKept = 3;
+    cases.push_back(missing);
+    Case wrongSize = unpadded(GL_RGB, GL_UNSIGNED_BYTE, 3);
+    wrongSize.name = "level 2's imageSize neither padded nor unpadded";
+    wrongSize.fields.imageSizes = {192, 48, 14, 3};
+    wrongSize.levelsKept = 2;
+    cases.push_back(wrongSize);
+    ktxfile::Ktx1Fields dxt5 = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8);
+    dxt5.levels = 4;
+    dxt5.imageSizes = {64, 16, 15, 16};
+    cases.push_back({"blocks, level 2's imageSize wrong", dxt5, blockChain(8, 8, 4, 16), 2});
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto texture = decodeKtx1(ktxfile::ktx1File(test.fields, test.levels));
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        EXPECT_STREQ(lastLoadFailure(), "");
+        ktxfile::Ktx1Fields kept = test.fields;
+        kept.levels = test.fields.glType == 0 ? static_cast<std::uint32_t>(test.levelsKept) : 1;
+        kept.imageSizes.clear();
+        const auto expected = decodeKtx1(ktxfile::ktx1File(kept,
+            std::vector<Bytes>(test.levels.begin(), test.levels.begin() + kept.levels)));
+        ASSERT_NE(expected, nullptr) << lastLoadFailure();
+        EXPECT_EQ(texture->levels, expected->levels);
+        EXPECT_EQ(pixelsOf(*texture), pixelsOf(*expected));
+    }
+}
+
 // The mobile block formats in both containers, and ASTC in a DDS file as exporters write it:
 // the same blocks give the same format and the same decoded top level whichever file holds them.
 TEST(KtxLoader, EtcEacAndAstcBlocksReadInEveryContainer)
@@ -513,9 +576,6 @@ std::vector<Refusal> ktx1Refusals()
     fields.levels = 3;
     add("more levels than 2x2 has", fields, {pixels, pixels, pixels},
         "the KTX 1 numberOfMipmapLevels is 3 and a 2x2 image has at most 2");
-    fields = plain();
-    fields.levels = 2;
-    add("a level missing", fields, {pixels}, "the KTX 1 file ends before level 1 of 2");
     fields = plain();
     fields.imageSizes = {12};
     add("imageSize short of the level", fields, {pixels},
@@ -633,7 +693,45 @@ std::vector<Refusal> ktx2Refusals()
         const std::size_t start = static_cast<std::size_t>(u64At(compressed, ktxfile::ktx2LevelIndex));
         std::fill(garbage.begin() + static_cast<long>(start), garbage.end(), 0xA5);
         refusals.push_back({name + " corrupt", 2, garbage, "the " + name + " data of KTX 2 level 0 is corrupt: "});
+
+        // Whatever the call reads of a level, all of it must inflate: the faces and layers
+        // past the first, and the levels a plain picture does not keep.
+        const auto inflatingTo = [&](std::string caseName, ktxfile::Ktx2Fields shape, std::vector<Bytes> levels,
+                                     int shortLevel, std::uint64_t stated, std::string reason) {
+            shape.scheme = scheme;
+            add(name + " " + caseName, shape, levels, "");
+            refusals.back().file = withU64(refusals.back().file, ktxfile::ktx2LevelIndex + 24 * shortLevel + 16, stated);
+            refusals.back().reason = "the " + name + " data of KTX 2 level " + std::to_string(shortLevel) + " " + reason;
+        };
+        fields = ktx2Plain(37, 2, 2);
+        fields.faces = 6;
+        inflatingTo("cube map of 80 bytes", fields, {counting(80)}, 0, 96, "ends after 80 of its 96 bytes");
+        fields = ktx2Plain(37, 2, 2);
+        fields.layers = 2;
+        inflatingTo("array of 16 bytes", fields, {pixels}, 0, 32, "ends after 16 of its 32 bytes");
+        fields = ktx2Plain(37, 2, 2);
+        fields.levels = 2;
+        inflatingTo("second level short", fields, {pixels, firstBytes(pixels, 2)}, 1, 4, "ends after 2 of its 4 bytes");
+        fields = ktx2Plain(37, 2, 2);
+        fields.layers = 0xFFFFFFFF;
+        inflatingTo("four billion layers", fields, {pixels}, 0, 0xFFFFFFFFull * 16, "is ");
+        const std::uint64_t length = u64At(refusals.back().file, ktxfile::ktx2LevelIndex + 8);
+        refusals.back().reason += std::to_string(length) + " bytes and cannot inflate to the 68719476720 bytes stated";
     }
+    // zlib's stream ends with the Adler-32 of what it inflates to: without it, or with a wrong
+    // one, the level is refused.
+    fields = ktx2Plain(37, 2, 2);
+    fields.scheme = ktxfile::zlib;
+    const Bytes zlibLevel = ktxfile::ktx2File(fields, {pixels});
+    const std::size_t checksumEnd = static_cast<std::size_t>(u64At(zlibLevel, ktxfile::ktx2LevelIndex)
+        + u64At(zlibLevel, ktxfile::ktx2LevelIndex + 8));
+    Bytes withoutChecksum = withU64(zlibLevel, ktxfile::ktx2LevelIndex + 8, u64At(zlibLevel, ktxfile::ktx2LevelIndex + 8) - 4);
+    refusals.push_back({"zlib without its Adler-32", 2, withoutChecksum,
+        "the zlib data of KTX 2 level 0 ends before its stream ends with the Adler-32 checksum"});
+    Bytes wrongChecksum = zlibLevel;
+    wrongChecksum[checksumEnd - 1] ^= 0x01;
+    refusals.push_back({"zlib with a wrong Adler-32", 2, wrongChecksum,
+        "the zlib data of KTX 2 level 0 is corrupt: incorrect data check"});
     return refusals;
 }
 
@@ -654,19 +752,41 @@ TEST(KtxLoader, RefusalsSayWhy)
     }
 }
 
-TEST(KtxLoader, EveryCutOfAFileIsRefusedUntilTheLastLevelIsWhole)
+// A KTX 2 level index states every level, so a cut anywhere is refused; KTX 1 finds its levels
+// one after another, and a cut past the top level keeps the levels that are whole, as a short
+// DDS chain does.
+TEST(KtxLoader, CutFilesAreRefusedUntilTheirTopLevelIsWholeInKtx1AndEveryLevelInKtx2)
 {
     ktxfile::Ktx1Fields ktx1 = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8);
     ktx1.levels = 4;
     ktxfile::Ktx2Fields ktx2 = ktx2Plain(137, 8, 8);
     ktx2.levels = 4;
     const std::vector<Bytes> chain = blockChain(8, 8, 4, 16);
-    for (const Bytes& file : {ktxfile::ktx1File(ktx1, chain), ktxfile::ktx2File(ktx2, chain)}) {
-        for (std::size_t length = 0; length < file.size(); ++length) {
-            const Bytes cut = firstBytes(file, length);
-            const bool isKtx1 = file[5] == '1';
-            EXPECT_EQ(isKtx1 ? decodeKtx1(cut) : decodeKtx2(cut), nullptr) << length << " bytes";
+    const Bytes ktx2File = ktxfile::ktx2File(ktx2, chain);
+    for (std::size_t length = 0; length < ktx2File.size(); ++length) {
+        EXPECT_EQ(decodeKtx2(firstBytes(ktx2File, length)), nullptr) << length << " bytes";
+        EXPECT_STRNE(lastLoadFailure(), "");
+    }
+    const Bytes ktx1File = ktxfile::ktx1File(ktx1, chain);
+    // Where each level ends: the 64-byte header, then each level's imageSize and blocks.
+    std::vector<std::size_t> levelEnds;
+    std::size_t end = 64;
+    for (const Bytes& level : chain) {
+        end += 4 + level.size();
+        levelEnds.push_back(end);
+    }
+    ASSERT_EQ(levelEnds.back(), ktx1File.size());
+    for (std::size_t length = 0; length <= ktx1File.size(); ++length) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        const auto texture = decodeKtx1(firstBytes(ktx1File, length));
+        const auto whole = static_cast<int>(std::upper_bound(levelEnds.begin(), levelEnds.end(), length) - levelEnds.begin());
+        if (whole == 0) {
+            EXPECT_EQ(texture, nullptr);
             EXPECT_STRNE(lastLoadFailure(), "");
+            continue;
         }
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        EXPECT_EQ(texture->levels, whole);
+        EXPECT_EQ(pixelsOf(*texture), joined(std::vector<Bytes>(chain.begin(), chain.begin() + whole)));
     }
 }

@@ -2,12 +2,20 @@
 // standard error. Every test starts after the standard registration; the first-use rules
 // are in RegistryFirstUseTest.cpp, which runs in a process of its own.
 #include "BmpFile.h"
+#include "DdsFile.h"
+#include "JpegEncoder.h"
+#include "KtxFile.h"
+#include "PngEncoder.h"
 #include "ScratchDirectory.h"
+#include "TgaFile.h"
 
 #include "BmpLoader.h"
+#include "CreateTexture.h"
+#include "CubeTexture.h"
 #include "DdsLoader.h"
 #include "FileData.h"
 #include "JpegLoader.h"
+#include "LoadFailure.h"
 #include "LoaderRegistry.h"
 #include "PngLoader.h"
 #include "Texture.h"
@@ -171,4 +179,104 @@ TEST(LoaderRegistry, LoaderResultWithoutPixelsCountsAsAFailure)
     const LoadResult result = load("a.emptyresult");
     EXPECT_EQ(result.texture, nullptr);
     EXPECT_EQ(result.errors, "No loader for a.emptyresult !!!\n");
+}
+
+// Every loader and the cube-map call weigh the result they would return against the decode
+// budget: a byte over is refused with both sizes named, the size itself loads, and 0 lifts
+// the budget. The result counts what the texture holds: 8-bit texels of the top level, or
+// blocks with every level; a cube map its six faces.
+TEST(DecodeBudget, EveryLoaderRefusesAResultPastTheBudget)
+{
+    struct BudgetReset {
+        ~BudgetReset() { setDecodeBudget(std::size_t {1} << 30); }
+    } reset;
+    struct Case {
+        const char* name;
+        const char* fileName;
+        Bytes file;
+        std::size_t resultBytes;
+        bool cube = false;
+    };
+    BmpHeaderFields bmp;
+    bmp.width = 16;
+    bmp.height = 8;
+    TgaFields tga;
+    tga.width = 16;
+    tga.height = 8;
+    PngOptions png;
+    png.width = 16;
+    png.height = 8;
+    png.colorType = 6;
+    JpegOptions jpeg;
+    jpeg.width = 16;
+    jpeg.height = 8;
+    ddsfile::Fields dxt1 = ddsfile::compressed("DXT1", 16, 8);
+    dxt1.mipmapCount = 2;
+    ddsfile::Fields ddsCube = ddsfile::dx10(28, 4, 4);
+    ddsCube.miscFlags = ddsfile::miscTextureCube;
+    ktxfile::Ktx1Fields ktx1;
+    ktx1.width = 16;
+    ktx1.height = 8;
+    ktxfile::Ktx2Fields zstd;
+    zstd.width = 16;
+    zstd.height = 8;
+    zstd.scheme = ktxfile::zstd;
+    ktxfile::Ktx2Fields bc7 = zstd;
+    bc7.vkFormat = 145;
+    ktxfile::Ktx2Fields ktx2Cube;
+    ktx2Cube.faces = 6;
+    ktx2Cube.scheme = ktxfile::zlib;
+    const Case cases[] = {
+        {"BMP 24-bit", "budget.bmp", bmpFile(bmp, {}, Bytes(16 * 8 * 3)), 16 * 8 * 3},
+        {"TGA 24-bit", "budget.tga", tgaFile(tga, Bytes(16 * 8 * 3)), 16 * 8 * 3},
+        {"PNG RGBA", "budget.png", encodePng(std::vector<unsigned>(16 * 8 * 4), png), 16 * 8 * 4},
+        {"JPEG", "budget.jpg", encodeJpeg(Bytes(16 * 8 * 3), jpeg), 16 * 8 * 3},
+        {"DDS R8G8B8A8", "budget.dds", ddsfile::file(ddsfile::dx10(28, 16, 8), Bytes(16 * 8 * 4)), 16 * 8 * 4},
+        // 4x2 blocks of 8 bytes, then 2x1.
+        {"DDS DXT1, 2 levels", "dxt1.dds", ddsfile::file(dxt1, Bytes(80)), 80},
+        {"KTX 1 RGBA8", "budget.ktx", ktxfile::ktx1File(ktx1, {Bytes(16 * 8 * 4)}), 16 * 8 * 4},
+        {"KTX 2 RGBA8, Zstandard", "budget.ktx2", ktxfile::ktx2File(zstd, {Bytes(16 * 8 * 4)}), 16 * 8 * 4},
+        {"KTX 2 BC7, Zstandard", "bc7.ktx2", ktxfile::ktx2File(bc7, {Bytes(8 * 16)}), 8 * 16},
+        {"DDS cube map", "cube.dds", ddsfile::file(ddsCube, Bytes(6 * 4 * 4 * 4)), 6 * 4 * 4 * 4, true},
+        {"KTX 2 cube map, zlib", "cube.ktx2", ktxfile::ktx2File(ktx2Cube, {Bytes(6 * 4 * 4 * 4)}), 6 * 4 * 4 * 4, true},
+    };
+    ScratchDirectory scratch;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(writeFile(test.fileName, test.file));
+        const auto loads = [&test] {
+            return test.cube ? std::unique_ptr<CubeTexture>(loadCubeTexture(test.fileName)) != nullptr
+                             : std::unique_ptr<Texture>(loadTexture(test.fileName)) != nullptr;
+        };
+        setDecodeBudget(test.resultBytes - 1);
+        EXPECT_FALSE(loads());
+        EXPECT_EQ(std::string(lastLoadFailure()), "the decoded image would take " + std::to_string(test.resultBytes)
+                + " bytes and the decode budget is " + std::to_string(test.resultBytes - 1) + " bytes");
+        setDecodeBudget(test.resultBytes);
+        EXPECT_TRUE(loads()) << lastLoadFailure();
+        setDecodeBudget(0);
+        EXPECT_TRUE(loads()) << lastLoadFailure();
+    }
+}
+
+// A supercompressed file's levels are inflated whole, the layers the result drops too: what
+// they inflate to in all may be at most 8 times the budget.
+TEST(DecodeBudget, SupercompressedLevelsInflateToEightTimesTheBudgetAtMost)
+{
+    struct BudgetReset {
+        ~BudgetReset() { setDecodeBudget(std::size_t {1} << 30); }
+    } reset;
+    // 40 layers of 4x4 RGBA8: 2560 bytes inflated for a result of 64.
+    ktxfile::Ktx2Fields array;
+    array.layers = 40;
+    array.scheme = ktxfile::zstd;
+    const Bytes file = ktxfile::ktx2File(array, {Bytes(40 * 64)});
+    setDecodeBudget(319);
+    EXPECT_EQ(std::unique_ptr<Texture>(loadTextureFromMemory(file.data(), file.size(), "array.ktx2")), nullptr);
+    EXPECT_STREQ(lastLoadFailure(),
+        "the supercompressed levels inflate to 2560 bytes, more than 8 times the decode budget of 319 bytes");
+    setDecodeBudget(320);
+    const std::unique_ptr<Texture> texture(loadTextureFromMemory(file.data(), file.size(), "array.ktx2"));
+    ASSERT_NE(texture, nullptr) << lastLoadFailure();
+    EXPECT_EQ(texture->width, 4);
 }

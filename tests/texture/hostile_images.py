@@ -179,6 +179,16 @@ def bomb_past_stated(compress, scheme):
     return ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 2, 2, [data], scheme=scheme, entries=[(0, len(data), 16)])
 
 
+def ktx2_repeating(vk_format, side, texel_bytes, scheme, inflated=None, faces=1):
+    """A square KTX 2 file of one level whose faces are one repeated byte, supercompressed;
+    its index states the level's true size and the data inflates to `inflated` bytes (the
+    same unless given)."""
+    stated = side * side * texel_bytes * faces
+    size = stated if inflated is None else inflated
+    data = ktx.zstd_repeating(0, size) if scheme == ktx.SCHEME_ZSTD else ktx.zlib_repeating(0, size)
+    return ktx.ktx2_file(vk_format, side, side, [data], scheme=scheme, faces=faces, entries=[(0, None, stated)])
+
+
 def hostile_files():
     """Name -> (bytes, expected outcome)."""
     big = LARGEST
@@ -248,7 +258,24 @@ def hostile_files():
         "ktx2-huge-cube-array.ktx2": (ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 4, 4, [bytes(64)], faces=6,
                                                     layers=0xFFFFFFFF), refused("images need")),
         "ktx2-zstd-few-bytes-claim-1GB.ktx2": (zstd_level_claiming(1 << 30),
-                                               refused("Zstandard data of KTX 2 level 0 ends after 0 of")),
+                                               refused("cannot inflate to the 1073741824 bytes stated")),
+        "ktx2-zstd-4G-layers.ktx2": (ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 4, 4, [ktx.zstd(bytes(64))], layers=0xFFFFFFFF,
+                                                   scheme=ktx.SCHEME_ZSTD, entries=[(0, None, 0xFFFFFFFF * 64)]),
+                                     refused("cannot inflate to the 274877906880 bytes stated")),
+        # Four billion 4x4 layers in 8 MB: every layer must inflate, 256 GB for a 64-byte result.
+        "ktx2-zstd-256GB-of-layers.ktx2": (ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 4, 4,
+                                                         [ktx.zstd_repeating(0, 0xFFFFFFFF * 64)], layers=0xFFFFFFFF,
+                                                         scheme=ktx.SCHEME_ZSTD, entries=[(0, None, 0xFFFFFFFF * 64)]),
+                                           refused("more than 8 times the decode budget")),
+        "ktx2-zlib-claims-past-its-data.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, big, 4, ktx.SCHEME_ZLIB,
+                                                               inflated=1 << 20),
+                                                refused("cannot inflate to the 1073741824 bytes stated")),
+        "ktx2-zstd-1GB-ends-early.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, big, 4, ktx.SCHEME_ZSTD,
+                                                         inflated=(1 << 30) - (128 << 10)),
+                                          refused("ends after 1073610752 of its 1073741824 bytes")),
+        "ktx2-zstd-1GB-inflates-past-stated.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, big, 4, ktx.SCHEME_ZSTD,
+                                                                   inflated=(1 << 30) + (128 << 10)),
+                                                    refused("inflates past its stated 1073741824 bytes")),
         "ktx2-zstd-inflates-past-stated.ktx2": (bomb_past_stated(ktx.zstd, ktx.SCHEME_ZSTD),
                                                 refused("inflates past its stated 16 bytes")),
         "ktx2-zlib-inflates-past-stated.ktx2": (bomb_past_stated(ktx.zlib_data, ktx.SCHEME_ZLIB),
@@ -258,7 +285,7 @@ def hostile_files():
         "ktx2-uastc-zstd-few-bytes-claim-16384.ktx2": (ktx.ktx2_file(0, big, big, [ktx.zstd(b"")], color_model=166,
                                                                      scheme=ktx.SCHEME_ZSTD,
                                                                      entries=[(0, None, big * big)]),
-                                                       refused("Zstandard data of KTX 2 level 0 ends after 0 of")),
+                                                       refused("cannot inflate to the 268435456 bytes stated")),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("cannot inflate to")),
@@ -313,12 +340,16 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "ktx1-full-chain-no-data.ktx", "ktx1-level-claims-4GB.ktx", "ktx1-huge-array.ktx",
            "ktx2-index-past-the-end.ktx2", "ktx2-full-chain-claims-16384.ktx2", "ktx2-huge-cube-array.ktx2",
            "ktx2-zstd-few-bytes-claim-1GB.ktx2",
-           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2",
+           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2", "ktx2-zstd-4G-layers.ktx2",
+           "ktx2-zstd-256GB-of-layers.ktx2", "ktx2-zlib-claims-past-its-data.ktx2", "ktx2-zstd-1GB-ends-early.ktx2",
+           "ktx2-zstd-1GB-inflates-past-stated.ktx2",
            "ktx2-uastc-full-chain-claims-16384.ktx2", "ktx2-uastc-zstd-few-bytes-claim-16384.ktx2"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",
             "complete-2048-flat-arithmetic-progressive.jpg"]
-UNBOUNDED = ["arithmetic-claims-16384.jpg", "ktx2-zstd-complete-16384-bc7.ktx2"]
+UNBOUNDED = ["arithmetic-claims-16384.jpg", "ktx2-zstd-complete-16384-bc7.ktx2", "ktx2-zstd-16384-rgba8.ktx2",
+             "ktx2-zlib-16384-rgba8.ktx2", "ktx2-zlib-1GB-ends-early.ktx2", "ktx2-zstd-16384-rgba32f.ktx2", "cube-ktx2-zstd-4096-rgba32f.ktx2",
+             "cube-ktx2-zstd-8192-rgba32f.ktx2"]
 
 
 def unbounded_files():
@@ -326,12 +357,29 @@ def unbounded_files():
     only. Scan data that ends long before the picture, at the file's own end-of-image marker:
     arithmetic decoding reads zeros past the data, as it must, so libjpeg (and djpeg, without
     a warning) takes it for a complete 16384x16384 picture, and so do we. A Zstandard level
-    of 256 MB of zero blocks in 8 kB: a complete picture the size of the largest, which must load."""
+    of 256 MB of zero blocks in 8 kB: a complete picture the size of the largest, which must load.
+    Supercompressed plain levels of the largest size in a few kilobytes (Zstandard's run-length
+    blocks, zlib's best ratio), 8-bit and 32-bit float, and float cube maps (loaded by the
+    cube-map call: names starting "cube-"), the larger over the default decode budget; and a
+    zlib level that ends a megabyte short of its gigabyte, which must be inflated to be refused."""
     top_level = bytes(LARGEST * LARGEST)
     return {
         "ktx2-zstd-complete-16384-bc7.ktx2": (ktx.ktx2_file(ktx.VK_BC7_UNORM, LARGEST, LARGEST, [ktx.zstd(top_level, 1)],
                                                             scheme=ktx.SCHEME_ZSTD, entries=[(0, None, len(top_level))]),
                                               loads(LARGEST, LARGEST)),
+        "ktx2-zstd-16384-rgba8.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, LARGEST, 4, ktx.SCHEME_ZSTD),
+                                       loads(LARGEST, LARGEST)),
+        "ktx2-zlib-16384-rgba8.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, LARGEST, 4, ktx.SCHEME_ZLIB),
+                                       loads(LARGEST, LARGEST)),
+        "ktx2-zlib-1GB-ends-early.ktx2": (ktx2_repeating(ktx.VK_R8G8B8A8_UNORM, LARGEST, 4, ktx.SCHEME_ZLIB,
+                                                         inflated=(1 << 30) - (1 << 20)),
+                                          refused("ends after 1072693248 of its 1073741824 bytes")),
+        "ktx2-zstd-16384-rgba32f.ktx2": (ktx2_repeating(ktx.VK_R32G32B32A32_SFLOAT, LARGEST, 16, ktx.SCHEME_ZSTD),
+                                         loads(LARGEST, LARGEST)),
+        "cube-ktx2-zstd-4096-rgba32f.ktx2": (ktx2_repeating(ktx.VK_R32G32B32A32_SFLOAT, 4096, 16, ktx.SCHEME_ZSTD,
+                                                            faces=6), loads(4096, 4096)),
+        "cube-ktx2-zstd-8192-rgba32f.ktx2": (ktx2_repeating(ktx.VK_R32G32B32A32_SFLOAT, 8192, 16, ktx.SCHEME_ZSTD,
+                                                            faces=6), refused("decode budget")),
         "arithmetic-claims-16384.jpg": (arithmetic(claiming(jpeg_bytes(small_picture()), LARGEST, LARGEST)),
                                         loads(LARGEST, LARGEST)),
     }

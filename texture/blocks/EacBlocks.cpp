@@ -109,8 +109,10 @@ void decodeEacRg11Block(const unsigned char* block, bool isSigned, unsigned char
 {
     decodeEacChannel(block, isSigned, rgba, 0);
     decodeEacChannel(block + 8, isSigned, rgba, 1);
+    // Blue is the absent channel's zero: 128 where the signed values are laid onto 0..255.
+    const unsigned char blue = isSigned ? 128 : 0;
     for (int texel = 0; texel < 16; ++texel) {
-        rgba[4 * texel + 2] = 0;
+        rgba[4 * texel + 2] = blue;
         rgba[4 * texel + 3] = 255;
     }
 }

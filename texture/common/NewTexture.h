@@ -1,8 +1,9 @@
-// The one way the library makes a texture: null, with the load's reason set, when the object
-// or its pixels or blocks cannot be allocated.
+// The one way the library makes a texture or cube map: null, with the load's reason set, when
+// it would exceed the decode budget or the object or its pixels or blocks cannot be allocated.
 #pragma once
 
 #include "CompressedTexture.h"
+#include "CubeTexture.h"
 #include "Texture.h"
 
 #include <memory>
@@ -13,5 +14,7 @@ std::unique_ptr<Texture> makeTexture(int width, int height, int components, Pixe
 
 std::unique_ptr<CompressedTexture> makeCompressedTexture(
     int width, int height, int components, int format, int levels, int dataSize);
+
+std::unique_ptr<CubeTexture> makeCubeTexture(int size, int levels, int components, int compressedFormat);
 
 } // namespace glintvale

@@ -4,6 +4,7 @@
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
+#include "common/NewTexture.h"
 #include "dds/DdsHeader.h"
 #include "dds/DdsLoader.h"
 #include "dds/DxgiFormats.h"
@@ -30,6 +31,7 @@ constexpr std::size_t pitchAt = 20;
 constexpr std::size_t mipmapCountAt = 28;
 constexpr std::size_t caps2At = 112;
 constexpr std::size_t miscFlagsAt = headerEnd + 8;
+constexpr std::size_t arraySizeAt = headerEnd + 12;
 
 void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value)
 {
@@ -39,8 +41,8 @@ void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t val
 }
 
 // One level of one face as a DDS file of its own, headed as the cube's file is with the
-// level's size and row stride, so that the DDS loader decodes it with whatever layout the
-// header gives.
+// level's size and row stride (and, under the DX10 header, as one slice), so that the DDS
+// loader decodes it with whatever layout the header gives.
 std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataStart, const unsigned char* texels,
     std::size_t size, int side, std::uint32_t stride)
 {
@@ -54,6 +56,7 @@ std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataSt
     putU32(bytes, caps2At, 0);
     if (dataStart > headerEnd) {
         putU32(bytes, miscFlagsAt, readU32(&bytes[miscFlagsAt]) & ~miscTextureCube);
+        putU32(bytes, arraySizeAt, 1);
     }
     std::memcpy(bytes.data() + dataStart, texels, size);
     const std::unique_ptr<FileData> face = FileData::inPlace(file.name, bytes.data(), static_cast<int>(bytes.size()));
@@ -66,16 +69,26 @@ std::unique_ptr<Texture> loadFaceLevel(const FileData& file, std::int64_t dataSt
 struct Faces {
     std::int64_t dataStart = headerEnd;
     int bytesPerPixel = 0; // of plain texels; 0 for blocks or a layout without a bit count
-    // The old header's rows are padded to 4 bytes unless it states a pitch, as the DDS loader
-    // reads them; DX10 rows are tight.
+    // Rows as the DDS loader reads a picture's: the header's pitch where it states one that
+    // holds a row (it describes the top level); else tight, but for the old header's rows
+    // without the pitch flag, which are padded to 4 bytes.
+    std::int64_t pitch = 0;
     bool paddedRows = false;
 
-    std::int64_t stride(int side) const
+    std::int64_t stride(int side, int level) const
     {
         const std::int64_t row = static_cast<std::int64_t>(side) * bytesPerPixel;
+        if (level == 0 && pitch >= row && pitch > 0) {
+            return pitch;
+        }
         return paddedRows ? (row + 3) / 4 * 4 : row;
     }
 };
+
+std::int64_t statedPitch(const Header& header)
+{
+    return (header.flags & headerFlagPitch) != 0 ? header.pitchOrLinearSize : 0;
+}
 
 // Where the faces start and how large a plain texel is; false, with the reason set, for a
 // file that is not a cube map.
@@ -93,6 +106,7 @@ bool findFaces(FieldReader& reader, const Header& header, Faces& faces)
         faces.dataStart = headerEnd + dx10HeaderSize;
         const PlainLayout* layout = plainLayout(dx10.dxgiFormat);
         faces.bytesPerPixel = layout != nullptr ? layout->bytesPerPixel : 0;
+        faces.pitch = statedPitch(header);
         return true;
     }
     if ((header.caps2 & caps2CubeMap) == 0) {
@@ -104,6 +118,7 @@ bool findFaces(FieldReader& reader, const Header& header, Faces& faces)
         return false;
     }
     faces.bytesPerPixel = (header.pixelFlags & pixelFlagFourCc) != 0 ? 0 : static_cast<int>(header.bitCount / 8);
+    faces.pitch = statedPitch(header);
     faces.paddedRows = (header.flags & headerFlagPitch) == 0;
     return true;
 }
@@ -138,15 +153,15 @@ CubeTexture* loadCube(FileData& file)
         ++chain;
     }
     const int levels = first->compressed ? first->levels : std::clamp(header.mipmapCount, 1, chain);
-    std::unique_ptr<CubeTexture> cube(new (std::nothrow) CubeTexture(side, levels, first->components, format));
-    if (!cube || cube->pixels == nullptr) {
-        return refuseLoad("out of memory for a %dx%d cube map", side, side);
+    std::unique_ptr<CubeTexture> cube = makeCubeTexture(side, levels, first->components, format);
+    if (!cube) {
+        return nullptr;
     }
     std::int64_t faceBytes = 0;
     for (int level = 0; level < levels; ++level) {
         const std::int64_t levelSide = cube->levelSize(level);
         faceBytes += format != 0 ? static_cast<std::int64_t>(cube->levelBytes(level))
-                                 : faces.stride(static_cast<int>(levelSide)) * levelSide;
+                                 : faces.stride(static_cast<int>(levelSide), level) * levelSide;
     }
     const std::int64_t held = file.length - faces.dataStart;
     if (held < 6 * faceBytes) {
@@ -162,7 +177,7 @@ CubeTexture* loadCube(FileData& file)
                 stored += cube->levelBytes(level);
                 continue;
             }
-            const std::int64_t stride = faces.stride(levelSide);
+            const std::int64_t stride = faces.stride(levelSide, level);
             const auto size = static_cast<std::size_t>(stride * levelSide);
             const std::unique_ptr<Texture> texels = loadFaceLevel(file, faces.dataStart, stored, size, levelSide,
                 static_cast<std::uint32_t>(stride));

@@ -5,6 +5,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
@@ -199,7 +200,9 @@ Texture* JpegLoader::load(FileData* file)
         return refuseLoad("libjpeg gives %d components a pixel and %d are expected", decompressor.output_components,
             expectedComponents);
     }
-    if (!checkImageSize(decompressor.output_width, decompressor.output_height)) {
+    // Before jpeg_start_decompress, which reads every scan of a multi-scan file.
+    if (!checkImageSize(decompressor.output_width, decompressor.output_height)
+        || !checkDecodeBudget(imageByteCount(decompressor.output_width, decompressor.output_height, 3))) {
         jpeg_destroy_decompress(&decompressor);
         return nullptr;
     }

@@ -123,7 +123,7 @@ bool locateLevel(const FileData& file, const Header& header, int level, const Le
             static_cast<unsigned long long>(fileLength));
         return false;
     }
-    const std::uint64_t faceSize = image.faceBytes(level);
+    const std::uint64_t faceSize = faceBytes(image.format, image.levelWidth(level), image.levelHeight(level), 1);
     const std::uint64_t images = static_cast<std::uint64_t>(image.layers > 0 ? image.layers : 1) * image.faces;
     if (images > std::numeric_limits<std::uint64_t>::max() / faceSize) {
         refuseLoad("KTX 2 level %d holds %llu images of %llu bytes, more than can be addressed", level,
@@ -141,6 +141,13 @@ bool locateLevel(const FileData& file, const Header& header, int level, const Le
         refuseLoad("the KTX 2 level index states %llu bytes for level %d and its %dx%d images need %llu",
             static_cast<unsigned long long>(entry.uncompressedLength), level, image.levelWidth(level),
             image.levelHeight(level), static_cast<unsigned long long>(needed));
+        return false;
+    }
+    // A claim the data cannot meet is refused before anything inflates.
+    if (header.scheme != none && needed > largestInflation(image.scheme, static_cast<std::size_t>(entry.length))) {
+        refuseLoad("the %s data of KTX 2 level %d is %llu bytes and cannot inflate to the %llu bytes stated",
+            image.scheme == Scheme::zstd ? "Zstandard" : "zlib", level, static_cast<unsigned long long>(entry.length),
+            static_cast<unsigned long long>(needed));
         return false;
     }
     image.stored.push_back({file.data + entry.offset, static_cast<std::size_t>(entry.length), needed});

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace glintvale {
 
@@ -38,38 +37,8 @@ char verticalOrientation(const char* value, std::size_t size)
 
 std::size_t Image::faceBytes(int level) const
 {
-    return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level), rowAlignment));
-}
-
-bool Image::readFaces(int level, int count, unsigned char* out) const
-{
-    const StoredLevel& source = stored[static_cast<std::size_t>(level)];
-    const std::size_t wanted = static_cast<std::size_t>(count) * faceBytes(level);
-    if (supercompression != nullptr) {
-        return inflateLevel(scheme, level, source.data, source.length, out, wanted, source.stated);
-    }
-    const int element = bigEndian ? format.elementBytes : 1;
-    if (element == 1) {
-        std::memcpy(out, source.data, wanted);
-        return true;
-    }
-    for (std::size_t at = 0; at + element <= wanted; at += element) {
-        std::reverse_copy(source.data + at, source.data + at + element, out + at);
-    }
-    return true;
-}
-
-const unsigned char* Image::facesOf(int level, int count, std::unique_ptr<unsigned char[]>& scratch) const
-{
-    if (supercompression == nullptr && (!bigEndian || format.elementBytes == 1)) {
-        return stored[static_cast<std::size_t>(level)].data;
-    }
-    const std::size_t size = static_cast<std::size_t>(count) * faceBytes(level);
-    scratch.reset(new (std::nothrow) unsigned char[size]);
-    if (!scratch) {
-        return refuseLoad("out of memory for %zu bytes of KTX level %d", size, level);
-    }
-    return readFaces(level, count, scratch.get()) ? scratch.get() : nullptr;
+    return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level),
+        stored[static_cast<std::size_t>(level)].rowAlignment));
 }
 
 std::string Image::description() const

@@ -1,6 +1,6 @@
 // A KTX file's picture as the loaders use it: its format and size, how the file holds it, and
-// where every stored level lies. Both containers' readers fill one; the first array layer's
-// faces of a level are then copied, byte-swapped or inflated straight to where they are used.
+// where every stored level lies. Both containers' readers fill one; a LevelReader then takes
+// each level's faces to where they are used.
 #pragma once
 
 #include "ktx/KtxFormats.h"
@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@ struct StoredLevel {
     const unsigned char* data;
     std::size_t length; // bytes in the file
     std::uint64_t stated; // bytes of the whole level once inflated
+    int rowAlignment = 1; // 4 where a KTX 1 file pads plain rows to 4 bytes
 };
 
 struct Image {
@@ -38,22 +38,15 @@ struct Image {
     const char* supercompression = nullptr; // "zstd", "zlib"
     Scheme scheme = Scheme::zstd; // when supercompression is set
     bool bigEndian = false;
-    int rowAlignment = 1; // KTX 1 pads plain rows to 4 bytes
     bool rowZeroIsTop = true;
 
     std::vector<StoredLevel> stored;
 
     int levelWidth(int level) const { return width >> level > 0 ? width >> level : 1; }
     int levelHeight(int level) const { return height >> level > 0 ? height >> level : 1; }
+    // Bytes of one stored face of a level, and of one of its plain rows.
     std::size_t faceBytes(int level) const;
-
-    // The first `count` faces of a level, faceBytes(level) each, into out. False, with the
-    // reason set, when supercompressed data does not inflate to the level's size.
-    bool readFaces(int level, int count, unsigned char* out) const;
-
-    // The same where the file holds them as they are used, else read into scratch; null, with
-    // the reason set, when that fails.
-    const unsigned char* facesOf(int level, int count, std::unique_ptr<unsigned char[]>& scratch) const;
+    std::size_t rowBytes(int level) const { return faceBytes(level) / static_cast<std::size_t>(levelHeight(level)); }
 
     // "KTX 2 BC7_UNORM_BLOCK, zstd, 10 levels, cube map", for tools.
     std::string description() const;

@@ -2,12 +2,12 @@
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
-#include "common/LoadRefusal.h"
+#include "common/DecodeBudget.h"
 #include "common/NewTexture.h"
+#include "ktx/LevelReader.h"
 
-#include <cstring>
+#include <cstdint>
 #include <memory>
-#include <new>
 
 namespace glintvale {
 
@@ -23,19 +23,53 @@ int blockComponents(int blockFormat)
     return known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
 }
 
-// Plain rows of one face's level (padded to the image's row alignment) to tight 8-bit texels,
-// in stored order or, with `topFirst`, the picture's top row first.
-void decodeFace(const Image& image, int level, const unsigned char* face, unsigned char* out, bool topFirst = false)
+// Plain rows of one face's level, read from the level's reader, to tight 8-bit texels in
+// stored order or, with `topFirst`, the picture's top row first.
+bool decodeFace(const Image& image, int level, LevelReader& reader, unsigned char* out, bool topFirst = false)
 {
     const dds::PlainLayout& layout = *image.format.layout;
     const int width = image.levelWidth(level);
     const int height = image.levelHeight(level);
-    const std::size_t stride = faceBytes(image.format, width, height, image.rowAlignment) / height;
     const bool reversed = topFirst && !image.rowZeroIsTop;
     for (int row = 0; row < height; ++row) {
+        const unsigned char* stored = reader.take(image.rowBytes(level));
+        if (stored == nullptr) {
+            return false;
+        }
         const int outRow = reversed ? height - 1 - row : row;
-        layout.decodeRow(face + row * stride, out + static_cast<std::size_t>(outRow) * width * layout.components, width);
+        layout.decodeRow(stored, out + static_cast<std::size_t>(outRow) * width * layout.components, width);
     }
+    return true;
+}
+
+// Bytes of a level's face as a texture keeps it: blocks as stored, plain texels at 8 bits.
+std::uint64_t keptBytes(const Image& image, int level)
+{
+    if (image.format.blockFormat != 0) {
+        return image.faceBytes(level);
+    }
+    return static_cast<std::uint64_t>(image.levelWidth(level)) * image.levelHeight(level)
+        * image.format.layout->components;
+}
+
+// The result and the inflated levels must fit the decode budget, and every supercompressed
+// level must inflate to exactly its stated size, before anything large is allocated or any
+// level is used.
+bool checkBeforeDecoding(const Image& image, std::uint64_t resultBytes)
+{
+    std::uint64_t inflated = 0;
+    for (const StoredLevel& level : image.stored) {
+        inflated += image.supercompression != nullptr ? level.stated : 0;
+    }
+    if (!checkDecodeBudget(resultBytes) || !checkInflationBudget(inflated)) {
+        return false;
+    }
+    for (int level = 0; level < image.levels && image.supercompression != nullptr; ++level) {
+        if (!LevelReader(image, level).finish()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -43,15 +77,15 @@ void decodeFace(const Image& image, int level, const unsigned char* face, unsign
 Texture* firstFaceTexture(const Image& image)
 {
     if (image.format.blockFormat == 0) {
-        std::unique_ptr<unsigned char[]> scratch;
-        const unsigned char* stored = image.facesOf(0, 1, scratch);
-        std::unique_ptr<Texture> texture =
-            stored != nullptr ? makeTexture(image.width, image.height, image.format.layout->components, PixelFill::none)
-                              : nullptr;
-        if (!texture) {
+        if (!checkBeforeDecoding(image, keptBytes(image, 0))) {
             return nullptr;
         }
-        decodeFace(image, 0, stored, texture->pixels);
+        std::unique_ptr<Texture> texture =
+            makeTexture(image.width, image.height, image.format.layout->components, PixelFill::none);
+        LevelReader reader(image, 0);
+        if (!texture || !decodeFace(image, 0, reader, texture->pixels)) {
+            return nullptr;
+        }
         texture->rowZeroIsTop = image.rowZeroIsTop;
         texture->fileFormat = image.description();
         return texture.release();
@@ -60,16 +94,19 @@ Texture* firstFaceTexture(const Image& image)
     for (int level = 0; level < image.levels; ++level) {
         dataSize += image.faceBytes(level);
     }
+    if (!checkBeforeDecoding(image, dataSize)) {
+        return nullptr;
+    }
     const int format = image.format.blockFormat;
-    std::unique_ptr<CompressedTexture> texture(new (std::nothrow) CompressedTexture(
-        image.width, image.height, blockComponents(format), format, image.levels, static_cast<int>(dataSize)));
-    if (!texture || texture->pixels == nullptr) {
-        return refuseLoad("out of memory for %zu bytes of compressed blocks", dataSize);
+    std::unique_ptr<CompressedTexture> texture = makeCompressedTexture(
+        image.width, image.height, blockComponents(format), format, image.levels, static_cast<int>(dataSize));
+    if (!texture) {
+        return nullptr;
     }
     // Each level's blocks go straight to their place in the texture, inflated there if need be.
     unsigned char* out = texture->pixels;
     for (int level = 0; level < image.levels; ++level) {
-        if (!image.readFaces(level, 1, out)) {
+        if (!LevelReader(image, level).read(out, image.faceBytes(level))) {
             return nullptr;
         }
         out += image.faceBytes(level);
@@ -83,23 +120,25 @@ CubeTexture* cubeTexture(const Image& image)
 {
     const int format = image.format.blockFormat;
     const int components = format != 0 ? blockComponents(format) : image.format.layout->components;
-    std::unique_ptr<CubeTexture> cube(new (std::nothrow) CubeTexture(image.width, image.levels, components, format));
-    if (!cube || cube->pixels == nullptr) {
-        return refuseLoad("out of memory for a %dx%d cube map", image.width, image.height);
+    std::uint64_t faceBytes = 0;
+    for (int level = 0; level < image.levels; ++level) {
+        faceBytes += keptBytes(image, level);
+    }
+    if (!checkBeforeDecoding(image, faceBytes * CubeTexture::faceCount)) {
+        return nullptr;
+    }
+    std::unique_ptr<CubeTexture> cube = makeCubeTexture(image.width, image.levels, components, format);
+    if (!cube) {
+        return nullptr;
     }
     // The file keeps a level's six faces together; the cube keeps each face's levels together.
     for (int level = 0; level < image.levels; ++level) {
-        std::unique_ptr<unsigned char[]> scratch;
-        const unsigned char* faces = image.facesOf(level, CubeTexture::faceCount, scratch);
-        if (faces == nullptr) {
-            return nullptr;
-        }
+        LevelReader reader(image, level);
         for (int face = 0; face < CubeTexture::faceCount; ++face) {
-            const unsigned char* stored = faces + face * image.faceBytes(level);
-            if (format != 0) {
-                std::memcpy(cube->faceLevel(face, level), stored, image.faceBytes(level));
-            } else {
-                decodeFace(image, level, stored, cube->faceLevel(face, level), true);
+            const bool read = format != 0 ? reader.read(cube->faceLevel(face, level), image.faceBytes(level))
+                                          : decodeFace(image, level, reader, cube->faceLevel(face, level), true);
+            if (!read) {
+                return nullptr;
             }
         }
     }

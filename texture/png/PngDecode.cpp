@@ -2,6 +2,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "common/NewTexture.h"
@@ -106,7 +107,8 @@ Texture* decodePng(const FileData& file, const PngInflating& inflating)
         return nullptr;
     }
     const PngHeader& header = chunks.header;
-    if (!checkImageSize(header.width, header.height)) {
+    if (!checkImageSize(header.width, header.height)
+        || !checkDecodeBudget(imageByteCount(header.width, header.height, PngRowPlacement::componentsFor(header)))) {
         return nullptr;
     }
     const std::size_t size = static_cast<std::size_t>(pngImageDataSize(header));

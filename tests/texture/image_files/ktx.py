@@ -21,7 +21,7 @@ LEVEL_ENTRY = struct.Struct("<QQQ")
 
 GL_UNSIGNED_BYTE, GL_RGBA, GL_RGBA8 = 0x1401, 0x1908, 0x8058
 GL_COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3
-VK_R8G8B8A8_UNORM, VK_BC1_RGB_UNORM, VK_BC7_UNORM = 37, 131, 145
+VK_R8G8B8A8_UNORM, VK_R32G32B32A32_SFLOAT, VK_BC1_RGB_UNORM, VK_BC7_UNORM = 37, 109, 131, 145
 SCHEME_NONE, SCHEME_ZSTD, SCHEME_ZLIB = 0, 2, 3
 
 
@@ -54,6 +54,29 @@ def ktx1_file(width, height, levels_data, gl_type=GL_UNSIGNED_BYTE, gl_format=GL
 
 def zstd(data, level=19):
     return subprocess.run(["zstd", "-q", "-c", f"-{level}"], input=data, capture_output=True, check=True).stdout
+
+
+def zstd_repeating(byte, size, window_log=23):
+    """A Zstandard frame of `size` copies of one byte, written as run-length blocks of up to
+    128 KiB (4 bytes each: the most any Zstandard data inflates), without a checksum."""
+    block_size = 128 << 10
+    frame = struct.pack("<IBBQ", 0xFD2FB528, 0xC0, (window_log - 10) << 3, size)
+    blocks = []
+    while size > 0 or not blocks:
+        run = min(size, block_size)
+        size -= run
+        header = (1 if size == 0 else 0) | 1 << 1 | run << 3
+        blocks.append(struct.pack("<I", header)[:3] + bytes([byte]))
+    return frame + b"".join(blocks)
+
+
+def zlib_repeating(byte, size):
+    """A zlib stream of `size` copies of one byte, compressed a megabyte at a time."""
+    compressor = zlib.compressobj(9)
+    chunk = bytes([byte]) * (1 << 20)
+    pieces = [compressor.compress(chunk) for _ in range(size >> 20)]
+    pieces.append(compressor.compress(chunk[:size & ((1 << 20) - 1)]))
+    return b"".join(pieces) + compressor.flush()
 
 
 def ktx2_file(vk_format, width, height, levels_data, scheme=SCHEME_NONE, faces=1, layers=0, levels=None,
