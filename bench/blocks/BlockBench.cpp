@@ -61,7 +61,11 @@ const Case cases[] = {
     {"EacRg", GL_COMPRESSED_RG11_EAC, Source::noise, nullptr, nullptr, nullptr},
     {"Astc4", GL_COMPRESSED_RGBA_ASTC_4x4_KHR, Source::astcenc, nullptr, nullptr, "4x4"},
     {"Astc8", GL_COMPRESSED_RGBA_ASTC_8x8_KHR, Source::astcenc, nullptr, nullptr, "8x8"},
+    {"Astc12", GL_COMPRESSED_RGBA_ASTC_12x12_KHR, Source::astcenc, nullptr, nullptr, "12x12"},
 };
+
+constexpr int footprints[14][2] = {{4, 4}, {5, 4}, {5, 5}, {6, 5}, {6, 6}, {8, 5}, {8, 6}, {8, 8}, {10, 5}, {10, 6},
+    {10, 8}, {10, 10}, {12, 10}, {12, 12}};
 
 std::size_t levelSize(const Case& test)
 {
@@ -304,6 +308,21 @@ void registerCase(const Case& test)
     })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(pillowRuns);
 }
 
+// One tiny level of each ASTC footprint in turn, as a program loading a mix of small textures
+// does: what it costs beyond the decoding is the decoder's set-up for each footprint.
+void decodeMixedFootprints(benchmark::State& state)
+{
+    const std::vector<unsigned char> blocks(16, 0);
+    std::vector<unsigned char> rgba(12 * 12 * 4);
+    for (auto _ : state) {
+        for (const auto& footprint : footprints) {
+            const BlockFormat format {BlockFamily::astc, false, false, footprint[0], footprint[1]};
+            decodeBlockLevel(format, footprint[0], footprint[1], blocks.data(), rgba.data(), 4);
+            benchmark::DoNotOptimize(rgba.data());
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -324,6 +343,9 @@ int main(int argc, char** argv)
     for (const Case& test : cases) {
         registerCase(test);
     }
+    benchmark::RegisterBenchmark("AstcMixed/glintvale", decodeMixedFootprints)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
