@@ -4,3 +4,9 @@ add_executable(texture_thread_tests ThreadedLoadTest.cpp EncodedImages.cpp)
 target_link_libraries(texture_thread_tests PRIVATE texture imagefiles Threads::Threads GTest::gtest_main)
 target_include_directories(texture_thread_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_thread_tests)
+
+# Levels split into bands across threads give the single-thread texels, with many callers at once.
+add_executable(texture_parallel_decode_tests ParallelDecodeTest.cpp)
+target_link_libraries(texture_parallel_decode_tests PRIVATE texture Threads::Threads GTest::gtest_main)
+glintvale_add_test_binary(texture_parallel_decode_tests)
+

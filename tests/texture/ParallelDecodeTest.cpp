@@ -1,0 +1,189 @@
+// Levels large enough to decode on several threads: the bands cover every row once, and the
+// texels are those of the decode on the caller's thread alone, byte for byte, whatever the
+// thread count, the level's size and the number of callers decoding at once.
+#include "Image.h"
+#include "blocks/BlockLevels.h"
+#include "blocks/LevelBands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace glintvale;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Sets the decode thread count for one scope, and back to the default after.
+class DecodeThreads {
+public:
+    explicit DecodeThreads(int count) { setDecodeThreads(count); }
+    ~DecodeThreads() { setDecodeThreads(0); }
+    DecodeThreads(const DecodeThreads&) = delete;
+    DecodeThreads& operator=(const DecodeThreads&) = delete;
+};
+
+struct Family {
+    const char* name;
+    BlockFormat format;
+};
+
+const Family families[] = {
+    {"BC1", {BlockFamily::bc1, false, true}},
+    {"BC2", {BlockFamily::bc2}},
+    {"BC3", {BlockFamily::bc3}},
+    {"BC4", {BlockFamily::bc4, true}},
+    {"BC5", {BlockFamily::bc5}},
+    {"BC6H", {BlockFamily::bc6h, true}},
+    {"BC7", {BlockFamily::bc7}},
+    {"ETC1", {BlockFamily::etc1}},
+    {"ETC2", {BlockFamily::etc2, false, true}},
+    {"ETC2 EAC", {BlockFamily::etc2Eac}},
+    {"EAC R11", {BlockFamily::eacR11}},
+    {"EAC RG11", {BlockFamily::eacRg11, true}},
+    {"ASTC 4x4", {BlockFamily::astc, false, false, 4, 4}},
+    {"ASTC 5x4", {BlockFamily::astc, false, false, 5, 4}},
+    {"ASTC 8x6", {BlockFamily::astc, false, false, 8, 6}},
+    {"ASTC 12x12", {BlockFamily::astc, false, false, 12, 12}},
+};
+
+// Sizes above the banding threshold, with edge blocks cut short on the right, the bottom or
+// both, and a single column whose every block row is one band's worth.
+const std::pair<int, int> sizes[] = {{517, 389}, {256, 256}, {1, 70001}, {70001, 1}, {333, 999}};
+
+// Seeded noise; for ASTC every third block a void-extent block of a random colour, so that
+// most of the level decodes to colours rather than the error colour and a misplaced band shows.
+Bytes levelBlocks(const BlockFormat& format, int width, int height, unsigned seed)
+{
+    std::mt19937 noise(seed);
+    Bytes blocks(levelBytes(format, width, height));
+    for (unsigned char& byte : blocks) {
+        byte = static_cast<unsigned char>(noise());
+    }
+    if (format.family == BlockFamily::astc) {
+        // 0xDFC in the low 12 bits (void extent, LDR), no extent coordinates (all ones), then
+        // red, green, blue and alpha as 16-bit values.
+        const unsigned char voidExtent[8] = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        for (std::size_t at = 0; at < blocks.size(); at += 48) {
+            std::copy(voidExtent, voidExtent + 8, blocks.begin() + static_cast<long>(at));
+        }
+    }
+    return blocks;
+}
+
+Bytes decoded(const BlockFormat& format, int width, int height, const Bytes& blocks, int components)
+{
+    Bytes out(static_cast<std::size_t>(width) * height * components, 0xA5);
+    decodeBlockLevel(format, width, height, blocks.data(), out.data(), components);
+    return out;
+}
+
+} // namespace
+
+TEST(LevelBands, BandsCoverEveryRowOnceAndSmallLevelsStayWhole)
+{
+    struct Case {
+        int threads;
+        int rows;
+        std::size_t texels;
+        bool split; // whether the rows are decoded in more than one call
+    };
+    const Case cases[] = {
+        {1, 512, bandedTexelThreshold * 4, false},
+        {2, 512, bandedTexelThreshold - 1, false},
+        {2, 512, bandedTexelThreshold, true},
+        {3, 7, bandedTexelThreshold, true},
+        {8, 3, bandedTexelThreshold * 100, true},
+        {4, 1, bandedTexelThreshold * 100, false},
+        {4, 0, bandedTexelThreshold, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.threads) + " threads, " + std::to_string(test.rows) + " rows, "
+            + std::to_string(test.texels) + " texels");
+        const DecodeThreads threads(test.threads);
+        std::mutex lock;
+        std::vector<int> timesDecoded(static_cast<std::size_t>(test.rows), 0);
+        int calls = 0;
+        decodeInBands(test.rows, test.texels, [&](int first, int end) {
+            const std::lock_guard<std::mutex> hold(lock);
+            ++calls;
+            for (int row = first; row < end; ++row) {
+                ++timesDecoded[static_cast<std::size_t>(row)];
+            }
+        });
+        EXPECT_EQ(std::count(timesDecoded.begin(), timesDecoded.end(), 1), test.rows);
+        EXPECT_EQ(calls > 1, test.split) << calls << " calls";
+    }
+}
+
+TEST(ParallelDecode, EveryThreadCountGivesTheSingleThreadTexels)
+{
+    for (const Family& family : families) {
+        for (const auto& [width, height] : sizes) {
+            const Bytes blocks = levelBlocks(family.format, width, height, static_cast<unsigned>(width * 7 + height));
+            for (const int components : {4, 3, 1}) {
+                SCOPED_TRACE(std::string(family.name) + " " + std::to_string(width) + "x" + std::to_string(height)
+                    + ", " + std::to_string(components) + " components");
+                Bytes alone;
+                {
+                    const DecodeThreads threads(1);
+                    alone = decoded(family.format, width, height, blocks, components);
+                }
+                ASSERT_NE(std::count(alone.begin(), alone.end(), 0xA5), static_cast<long>(alone.size()))
+                    << "the decode wrote no texels";
+                for (const int count : {2, 3, 7}) {
+                    const DecodeThreads threads(count);
+                    EXPECT_EQ(decoded(family.format, width, height, blocks, components), alone)
+                        << count << " threads";
+                }
+            }
+        }
+    }
+}
+
+// Run under ThreadSanitizer: callers on several threads, each splitting its own levels of
+// several families into bands, share the decoders' state (ASTC's contexts) safely.
+TEST(ParallelDecode, ManyCallersEachDecodingInParallel)
+{
+    const int width = 300;
+    const int height = 260;
+    std::vector<Bytes> blocks;
+    std::vector<Bytes> expected;
+    {
+        const DecodeThreads threads(1);
+        for (const Family& family : families) {
+            blocks.push_back(levelBlocks(family.format, width, height, 11));
+            expected.push_back(decoded(family.format, width, height, blocks.back(), 4));
+        }
+    }
+    const DecodeThreads threads(3);
+    constexpr int callers = 4;
+    std::vector<std::vector<std::string>> mismatches(callers);
+    std::vector<std::thread> running;
+    for (int caller = 0; caller < callers; ++caller) {
+        running.emplace_back([&, caller] {
+            for (std::size_t i = 0; i < std::size(families); ++i) {
+                const std::size_t index = (i + static_cast<std::size_t>(caller) * 3) % std::size(families);
+                if (decoded(families[index].format, width, height, blocks[index], 4) != expected[index]) {
+                    mismatches[static_cast<std::size_t>(caller)].push_back(families[index].name);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : running) {
+        thread.join();
+    }
+    for (int caller = 0; caller < callers; ++caller) {
+        EXPECT_TRUE(mismatches[static_cast<std::size_t>(caller)].empty())
+            << "caller " << caller << " got other texels for " << mismatches[static_cast<std::size_t>(caller)].size()
+            << " families, the first " << mismatches[static_cast<std::size_t>(caller)].front();
+    }
+}
