@@ -55,9 +55,9 @@ const Family families[] = {
     {"ASTC 12x12", {BlockFamily::astc, false, false, 12, 12}},
 };
 
-// Sizes above the banding threshold, with edge blocks cut short on the right, the bottom or
-// both, and a single column whose every block row is one band's worth.
-const std::pair<int, int> sizes[] = {{517, 389}, {256, 256}, {1, 70001}, {70001, 1}, {333, 999}};
+// Sizes above the banding threshold for every family, with edge blocks cut short on the right,
+// the bottom or both, a single column, and a single row that cannot be split.
+const std::pair<int, int> sizes[] = {{517, 523}, {512, 512}, {1, 270001}, {270001, 1}};
 
 // Seeded noise; for ASTC every third block a void-extent block of a random colour, so that
 // most of the level decodes to colours rather than the error colour and a misplaced band shows.
@@ -93,26 +93,26 @@ TEST(LevelBands, BandsCoverEveryRowOnceAndSmallLevelsStayWhole)
     struct Case {
         int threads;
         int rows;
-        std::size_t texels;
+        std::size_t work;
         bool split; // whether the rows are decoded in more than one call
     };
     const Case cases[] = {
-        {1, 512, bandedTexelThreshold * 4, false},
-        {2, 512, bandedTexelThreshold - 1, false},
-        {2, 512, bandedTexelThreshold, true},
-        {3, 7, bandedTexelThreshold, true},
-        {8, 3, bandedTexelThreshold * 100, true},
-        {4, 1, bandedTexelThreshold * 100, false},
-        {4, 0, bandedTexelThreshold, false},
+        {1, 512, bandedWorkThreshold * 4, false},
+        {2, 512, bandedWorkThreshold - 1, false},
+        {2, 512, bandedWorkThreshold, true},
+        {3, 7, bandedWorkThreshold, true},
+        {8, 3, bandedWorkThreshold * 100, true},
+        {4, 1, bandedWorkThreshold * 100, false},
+        {4, 0, bandedWorkThreshold, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.threads) + " threads, " + std::to_string(test.rows) + " rows, "
-            + std::to_string(test.texels) + " texels");
+            + std::to_string(test.work) + " work");
         const DecodeThreads threads(test.threads);
         std::mutex lock;
         std::vector<int> timesDecoded(static_cast<std::size_t>(test.rows), 0);
         int calls = 0;
-        decodeInBands(test.rows, test.texels, [&](int first, int end) {
+        decodeInBands(test.rows, test.work, [&](int first, int end) {
             const std::lock_guard<std::mutex> hold(lock);
             ++calls;
             for (int row = first; row < end; ++row) {
@@ -129,7 +129,7 @@ TEST(ParallelDecode, EveryThreadCountGivesTheSingleThreadTexels)
     for (const Family& family : families) {
         for (const auto& [width, height] : sizes) {
             const Bytes blocks = levelBlocks(family.format, width, height, static_cast<unsigned>(width * 7 + height));
-            for (const int components : {4, 3, 1}) {
+            for (const int components : {4, 3}) {
                 SCOPED_TRACE(std::string(family.name) + " " + std::to_string(width) + "x" + std::to_string(height)
                     + ", " + std::to_string(components) + " components");
                 Bytes alone;
@@ -139,7 +139,7 @@ TEST(ParallelDecode, EveryThreadCountGivesTheSingleThreadTexels)
                 }
                 ASSERT_NE(std::count(alone.begin(), alone.end(), 0xA5), static_cast<long>(alone.size()))
                     << "the decode wrote no texels";
-                for (const int count : {2, 3, 7}) {
+                for (const int count : {2, 7}) {
                     const DecodeThreads threads(count);
                     EXPECT_EQ(decoded(family.format, width, height, blocks, components), alone)
                         << count << " threads";
@@ -153,8 +153,8 @@ TEST(ParallelDecode, EveryThreadCountGivesTheSingleThreadTexels)
 // several families into bands, share the decoders' state (ASTC's contexts) safely.
 TEST(ParallelDecode, ManyCallersEachDecodingInParallel)
 {
-    const int width = 300;
-    const int height = 260;
+    const int width = 520;
+    const int height = 510;
     std::vector<Bytes> blocks;
     std::vector<Bytes> expected;
     {

@@ -119,8 +119,11 @@ const char* decodeBlockLevel(const BlockFormat& format, int width, int height, c
 {
     const int blockRows = height < 1 ? 0 : static_cast<int>(blocksAlong(height, format.blockHeight));
     const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const bool slowBlocks = format.family == BlockFamily::bc6h || format.family == BlockFamily::bc7
+        || format.family == BlockFamily::astc;
+    const std::size_t work = slowBlocks ? texels * slowBlockWeight : texels;
     if (format.family != BlockFamily::astc) {
-        decodeInBands(blockRows, texels, [&](int first, int end) {
+        decodeInBands(blockRows, work, [&](int first, int end) {
             decodeFourByFourRows(format, width, height, blocks, out, components, first, end);
         });
         return nullptr;
@@ -130,7 +133,7 @@ const char* decodeBlockLevel(const BlockFormat& format, int width, int height, c
     std::mutex reasonLock;
     int reasonRow = blockRows;
     const char* reason = nullptr;
-    decodeInBands(blockRows, texels, [&](int first, int end) {
+    decodeInBands(blockRows, work, [&](int first, int end) {
         if (const char* bandReason = decodeAstcRows(format, width, height, blocks, out, components, first, end)) {
             const std::lock_guard<std::mutex> hold(reasonLock);
             if (first < reasonRow) {

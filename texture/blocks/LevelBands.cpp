@@ -32,10 +32,10 @@ int bandThreads()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-void decodeInBands(int rows, std::size_t texels, const std::function<void(int first, int end)>& decodeRows)
+void decodeInBands(int rows, std::size_t work, const std::function<void(int first, int end)>& decodeRows)
 {
     const int threads = std::min(bandThreads(), rows);
-    if (threads <= 1 || texels < bandedTexelThreshold) {
+    if (threads <= 1 || work < bandedWorkThreshold) {
         decodeRows(0, rows);
         return;
     }

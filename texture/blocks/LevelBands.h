@@ -14,14 +14,19 @@ void setBandThreads(int count);
 // The threads a decode may use as set, 0 resolved to the machine's cores; at least 1.
 int bandThreads();
 
-// Levels of fewer texels than this decode on the caller's thread alone: below it, starting a
-// thread costs about as much as the work it takes over.
-constexpr std::size_t bandedTexelThreshold = 256 * 256;
+// A level's work counts its texels, times slowBlockWeight for the families whose blocks take
+// several times as long to decode (BC6H, BC7, ASTC: 10 to 30 ns a texel, against 1 to 3).
+constexpr std::size_t slowBlockWeight = 4;
+
+// Less work than this stays on the caller's thread: a 512x512 BC1 level or a 256x256 BC7 one
+// takes about a millisecond, well above the 30 to 50 microseconds it costs to start and join a
+// thread; at a quarter of that size the threads no longer paid off on a busy machine.
+constexpr std::size_t bandedWorkThreshold = 512 * 512;
 
 // Calls decodeRows(first, end) for consecutive ranges of rows that together cover 0..rows
-// once each, on up to bandThreads() threads (the caller's among them) when the level has at
-// least bandedTexelThreshold texels, else once with the whole range. Returns after every call
-// has. A thread that cannot start leaves its share to the others.
-void decodeInBands(int rows, std::size_t texels, const std::function<void(int first, int end)>& decodeRows);
+// once each, on up to bandThreads() threads (the caller's among them) when the work is at
+// least bandedWorkThreshold, else once with the whole range. Returns after every call has. A
+// thread that cannot start leaves its share to the others.
+void decodeInBands(int rows, std::size_t work, const std::function<void(int first, int end)>& decodeRows);
 
 } // namespace glintvale
