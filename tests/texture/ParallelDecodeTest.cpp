@@ -1,7 +1,11 @@
 // Levels large enough to decode on several threads: the bands cover every row once, and the
 // texels are those of the decode on the caller's thread alone, byte for byte, whatever the
 // thread count, the level's size and the number of callers decoding at once.
+#include "BmpFile.h"
+
 #include "Image.h"
+#include "LoaderRegistry.h"
+#include "Texture.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/LevelBands.h"
 
@@ -9,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -17,10 +22,9 @@
 #include <vector>
 
 using namespace glintvale;
+using imagefiles::Bytes;
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 // Sets the decode thread count for one scope, and back to the default after.
 class DecodeThreads {
@@ -84,6 +88,17 @@ Bytes decoded(const BlockFormat& format, int width, int height, const Bytes& blo
     Bytes out(static_cast<std::size_t>(width) * height * components, 0xA5);
     decodeBlockLevel(format, width, height, blocks.data(), out.data(), components);
     return out;
+}
+
+// Rows of whole bytes of noise, padded to four bytes as BMP rows are.
+Bytes bmpRows(int width, int height, int bitsPerPixel, unsigned seed)
+{
+    std::mt19937 noise(seed);
+    Bytes rows(static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4) * static_cast<std::size_t>(height));
+    for (unsigned char& byte : rows) {
+        byte = static_cast<unsigned char>(noise());
+    }
+    return rows;
 }
 
 } // namespace
@@ -185,5 +200,52 @@ TEST(ParallelDecode, ManyCallersEachDecodingInParallel)
         EXPECT_TRUE(mismatches[static_cast<std::size_t>(caller)].empty())
             << "caller " << caller << " got other texels for " << mismatches[static_cast<std::size_t>(caller)].size()
             << " families, the first " << mismatches[static_cast<std::size_t>(caller)].front();
+    }
+}
+
+TEST(ParallelDecode, LargeBmpPicturesGiveTheSingleThreadPixels)
+{
+    // Odd sizes above the banding threshold, bottom-up and top-down, one of each row decoder.
+    const int width = 1031;
+    const int height = 1029;
+    struct Case {
+        const char* name;
+        bool topDown;
+        std::uint16_t bitsPerPixel;
+        int paletteEntries;
+        bool bitFields; // 5-5-5 masks
+    };
+    const Case cases[] = {
+        {"8-bit palette", false, 8, 256, false},
+        {"4-bit palette, top-down", true, 4, 16, false},
+        {"24-bit", false, 24, 0, false},
+        {"32-bit, top-down", true, 32, 0, false},
+        {"16-bit fields, top-down", true, 16, 0, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        imagefiles::BmpHeaderFields fields;
+        fields.width = width;
+        fields.height = test.topDown ? -height : height;
+        fields.bitsPerPixel = test.bitsPerPixel;
+        if (test.bitFields) {
+            fields.compression = imagefiles::bmpBitFields;
+            fields.masks = {0x7C00, 0x03E0, 0x001F};
+        }
+        const Bytes file = imagefiles::bmpFile(fields, bmpRows(test.paletteEntries, 1, 32, 1),
+            bmpRows(width, height, test.bitsPerPixel, test.bitsPerPixel));
+        auto pixels = [&file](int threads) {
+            const DecodeThreads scope(threads);
+            const std::unique_ptr<Texture> texture(loadTextureFromMemory(file.data(), file.size(), "noise.bmp"));
+            return texture ? Bytes(texture->pixels,
+                                 texture->pixels + static_cast<std::size_t>(texture->width) * texture->height
+                                         * texture->components)
+                           : Bytes();
+        };
+        const Bytes alone = pixels(1);
+        ASSERT_FALSE(alone.empty()) << lastLoadFailure();
+        for (const int count : {2, 7}) {
+            EXPECT_EQ(pixels(count), alone) << count << " threads";
+        }
     }
 }

@@ -7,7 +7,7 @@ glintvale_add_test_binary(texture_thread_tests)
 
 # Levels split into bands across threads give the single-thread texels, with many callers at once.
 add_executable(texture_parallel_decode_tests ParallelDecodeTest.cpp)
-target_link_libraries(texture_parallel_decode_tests PRIVATE texture Threads::Threads GTest::gtest_main)
+target_link_libraries(texture_parallel_decode_tests PRIVATE texture imagefiles Threads::Threads GTest::gtest_main)
 glintvale_add_test_binary(texture_parallel_decode_tests)
 
 # Files decoded from their mapping, and files cut or rewritten while mapped.

@@ -18,6 +18,10 @@ int bandThreads();
 // several times as long to decode (BC6H, BC7, ASTC: 10 to 30 ns a texel, against 1 to 3).
 constexpr std::size_t slowBlockWeight = 4;
 
+// An uncompressed pixel (a palette look-up, a channel swap) takes about a quarter of a cheap
+// block's time a texel: its work is the pixel count over this.
+constexpr std::size_t plainPixelShare = 4;
+
 // Less work than this stays on the caller's thread: a 512x512 BC1 level or a 256x256 BC7 one
 // takes about a millisecond, well above the 30 to 50 microseconds it costs to start and join a
 // thread; at a quarter of that size the threads no longer paid off on a busy machine.
