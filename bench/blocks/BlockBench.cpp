@@ -3,17 +3,19 @@
 // which Mesa decodes as they are uploaded, time the upload and the read-back); with Pillow for
 // BCn (Image.frombytes with its "bcn" decoder, timed inside Python on blocks it has already
 // read); and with astcenc -dl for ASTC (the decoding time it reports, on one thread).
-// Registered as "<case>/<decoder>", all in processor time of the whole process (Pillow's and
+// Registered as "<case>/<decoder>", in processor time of the whole process (Pillow's and
 // astcenc's measured by themselves and reported as manual time), which
 // bench/blocks/block-ratios turns into ratios. Processor
 // time rather than wall-clock time: the machine is shared, and a decoder that hands work to
-// threads (Mesa's driver may) still pays for it.
+// threads (Mesa's driver may) still pays for it. Ours runs twice, on one thread and on every
+// core; the wall-clock time of each run is reported too.
 //
 // The BCn blocks are Mesa's own encoding of a picture with ramps, edges and noise and the ASTC
 // blocks astcenc's, so every decoder sees the modes a real encoder picks. Neither Mesa nor any
 // tool here encodes ETC2 or EAC: those blocks are seeded noise, which reaches each mode about
 // as often as its share of the bit patterns.
 #include "CompressedFormats.h"
+#include "Image.h"
 #include "blocks/BlockLevels.h"
 
 #include <GL/glew.h>
@@ -243,18 +245,27 @@ void registerCase(const Case& test)
     };
     const std::string name = test.name;
 
-    benchmark::RegisterBenchmark((name + "/glintvale").c_str(), [test, level](benchmark::State& state) {
-        const Level& made = level();
-        if (made.blocks.empty()) {
-            state.SkipWithError("no blocks (astcenc missing?)");
-            return;
-        }
-        Bytes rgba(static_cast<std::size_t>(side) * side * 4);
-        for (auto _ : state) {
-            decodeOurs(test, made.blocks, rgba);
-            benchmark::DoNotOptimize(rgba.data());
-        }
-    })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    // On the caller's thread alone and on every core; block-ratios reads the wall-clock time
+    // beside the processor time, the only time in which threads can show.
+    for (const int threads : {1, 0}) {
+        const std::string decoder = threads == 1 ? "/glintvale-1thread" : "/glintvale";
+        auto* registered = benchmark::RegisterBenchmark((name + decoder).c_str(), [test, level, threads](
+                                                                                     benchmark::State& state) {
+            const Level& made = level();
+            if (made.blocks.empty()) {
+                state.SkipWithError("no blocks (astcenc missing?)");
+                return;
+            }
+            setDecodeThreads(threads);
+            Bytes rgba(static_cast<std::size_t>(side) * side * 4);
+            for (auto _ : state) {
+                decodeOurs(test, made.blocks, rgba);
+                benchmark::DoNotOptimize(rgba.data());
+            }
+            setDecodeThreads(0);
+        });
+        registered->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    }
 
     benchmark::RegisterBenchmark((name + "/mesa").c_str(), [test, level](benchmark::State& state) {
         const Level& made = level();
@@ -343,7 +354,7 @@ int main(int argc, char** argv)
     for (const Case& test : cases) {
         registerCase(test);
     }
-    benchmark::RegisterBenchmark("AstcMixed/glintvale", decodeMixedFootprints)
+    benchmark::RegisterBenchmark("AstcMixed/glintvale-1thread", decodeMixedFootprints)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
     benchmark::RunSpecifiedBenchmarks();
