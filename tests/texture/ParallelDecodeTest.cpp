@@ -2,6 +2,7 @@
 // texels are those of the decode on the caller's thread alone, byte for byte, whatever the
 // thread count, the level's size and the number of callers decoding at once.
 #include "BmpFile.h"
+#include "TgaFile.h"
 
 #include "Image.h"
 #include "LoaderRegistry.h"
@@ -63,15 +64,21 @@ const Family families[] = {
 // the bottom or both, a single column, and a single row that cannot be split.
 const std::pair<int, int> sizes[] = {{517, 523}, {512, 512}, {1, 270001}, {270001, 1}};
 
+Bytes noiseBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 noise(seed);
+    Bytes bytes(count);
+    for (unsigned char& byte : bytes) {
+        byte = static_cast<unsigned char>(noise());
+    }
+    return bytes;
+}
+
 // Seeded noise; for ASTC every third block a void-extent block of a random colour, so that
 // most of the level decodes to colours rather than the error colour and a misplaced band shows.
 Bytes levelBlocks(const BlockFormat& format, int width, int height, unsigned seed)
 {
-    std::mt19937 noise(seed);
-    Bytes blocks(levelBytes(format, width, height));
-    for (unsigned char& byte : blocks) {
-        byte = static_cast<unsigned char>(noise());
-    }
+    Bytes blocks = noiseBytes(levelBytes(format, width, height), seed);
     if (format.family == BlockFamily::astc) {
         // 0xDFC in the low 12 bits (void extent, LDR), no extent coordinates (all ones), then
         // red, green, blue and alpha as 16-bit values.
@@ -90,15 +97,11 @@ Bytes decoded(const BlockFormat& format, int width, int height, const Bytes& blo
     return out;
 }
 
-// Rows of whole bytes of noise, padded to four bytes as BMP rows are.
+// Rows of noise padded to four bytes, as BMP rows are.
 Bytes bmpRows(int width, int height, int bitsPerPixel, unsigned seed)
 {
-    std::mt19937 noise(seed);
-    Bytes rows(static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4) * static_cast<std::size_t>(height));
-    for (unsigned char& byte : rows) {
-        byte = static_cast<unsigned char>(noise());
-    }
-    return rows;
+    return noiseBytes(static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4) * static_cast<std::size_t>(height),
+        seed);
 }
 
 } // namespace
@@ -203,40 +206,59 @@ TEST(ParallelDecode, ManyCallersEachDecodingInParallel)
     }
 }
 
-TEST(ParallelDecode, LargeBmpPicturesGiveTheSingleThreadPixels)
+TEST(ParallelDecode, LargeUncompressedPicturesGiveTheSingleThreadPixels)
 {
-    // Odd sizes above the banding threshold, bottom-up and top-down, one of each row decoder.
+    // Odd sizes above the banding threshold, rows in both orders, one of each row decoder.
     const int width = 1031;
     const int height = 1029;
     struct Case {
         const char* name;
+        const char* extension;
         bool topDown;
-        std::uint16_t bitsPerPixel;
+        int bitsPerPixel;
         int paletteEntries;
-        bool bitFields; // 5-5-5 masks
+        bool bitFields;   // BMP: 5-5-5 masks
+        bool rightToLeft; // TGA: columns stored right to left
     };
     const Case cases[] = {
-        {"8-bit palette", false, 8, 256, false},
-        {"4-bit palette, top-down", true, 4, 16, false},
-        {"24-bit", false, 24, 0, false},
-        {"32-bit, top-down", true, 32, 0, false},
-        {"16-bit fields, top-down", true, 16, 0, true},
+        {"BMP 8-bit palette", "bmp", false, 8, 256, false, false},
+        {"BMP 4-bit palette, top-down", "bmp", true, 4, 16, false, false},
+        {"BMP 24-bit", "bmp", false, 24, 0, false, false},
+        {"BMP 32-bit, top-down", "bmp", true, 32, 0, false, false},
+        {"BMP 16-bit fields, top-down", "bmp", true, 16, 0, true, false},
+        {"TGA 8-bit colour map", "tga", false, 8, 256, false, false},
+        {"TGA 24-bit, right to left", "tga", false, 24, 0, false, true},
+        {"TGA 32-bit, top-down", "tga", true, 32, 0, false, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        imagefiles::BmpHeaderFields fields;
-        fields.width = width;
-        fields.height = test.topDown ? -height : height;
-        fields.bitsPerPixel = test.bitsPerPixel;
-        if (test.bitFields) {
-            fields.compression = imagefiles::bmpBitFields;
-            fields.masks = {0x7C00, 0x03E0, 0x001F};
+        const auto seed = static_cast<unsigned>(test.bitsPerPixel);
+        Bytes file;
+        if (std::string(test.extension) == "bmp") {
+            imagefiles::BmpHeaderFields fields;
+            fields.width = width;
+            fields.height = test.topDown ? -height : height;
+            fields.bitsPerPixel = static_cast<std::uint16_t>(test.bitsPerPixel);
+            if (test.bitFields) {
+                fields.compression = imagefiles::bmpBitFields;
+                fields.masks = {0x7C00, 0x03E0, 0x001F};
+            }
+            file = imagefiles::bmpFile(fields, noiseBytes(static_cast<std::size_t>(test.paletteEntries) * 4, 1),
+                bmpRows(width, height, test.bitsPerPixel, seed));
+        } else {
+            imagefiles::TgaFields fields = test.paletteEntries > 0
+                ? imagefiles::tgaColourMappedFields(width, height, test.paletteEntries, 24)
+                : imagefiles::TgaFields {imagefiles::tgaTrueColour, test.bitsPerPixel, width, height};
+            fields.descriptor = (test.topDown ? 0x20 : 0) | (test.rightToLeft ? 0x10 : 0);
+            const Bytes pixelData = noiseBytes(static_cast<std::size_t>(width) * height * test.bitsPerPixel / 8, seed);
+            file = imagefiles::tgaFile(fields,
+                test.paletteEntries > 0 ? imagefiles::join({noiseBytes(test.paletteEntries * 3u, 2), pixelData})
+                                        : pixelData);
         }
-        const Bytes file = imagefiles::bmpFile(fields, bmpRows(test.paletteEntries, 1, 32, 1),
-            bmpRows(width, height, test.bitsPerPixel, test.bitsPerPixel));
-        auto pixels = [&file](int threads) {
+        const std::string name = std::string("noise.") + test.extension;
+        auto pixels = [&file, &name](int threads) {
             const DecodeThreads scope(threads);
-            const std::unique_ptr<Texture> texture(loadTextureFromMemory(file.data(), file.size(), "noise.bmp"));
+            const std::unique_ptr<Texture> texture(loadTextureFromMemory(file.data(), file.size(), name.c_str()));
             return texture ? Bytes(texture->pixels,
                                  texture->pixels + static_cast<std::size_t>(texture->width) * texture->height
                                          * texture->components)
