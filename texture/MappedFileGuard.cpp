@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,8 +61,12 @@ void onBusError(int signal, siginfo_t* info, void* context)
         if (begin == 0 || address < begin || address - begin >= slot.length.load(std::memory_order_relaxed)) {
             continue;
         }
-        void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
-        if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+        // The system call itself rather than libc's wrapper, which a sanitizer replaces with
+        // code that is not safe in a signal handler (and that takes the new zeros for a write
+        // racing the decode threads' reads of the page).
+        const std::uintptr_t page = address & ~(pageSize - 1);
+        if (syscall(SYS_mmap, page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
+            == static_cast<long>(page)) {
             slot.faulted.store(true, std::memory_order_relaxed);
             errno = savedErrno;
             return;
