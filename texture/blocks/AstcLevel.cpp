@@ -1,5 +1,7 @@
 #include "blocks/AstcLevel.h"
 
+#include "blocks/LevelBands.h"
+
 #include <astcenc.h>
 
 #include <algorithm>
@@ -77,13 +79,15 @@ public:
         return makeContext(key.profile, key.blockWidth, key.blockHeight);
     }
 
-    // Keeps the context for the next decode of its key; beyond a few of a key (as many as
-    // threads ever decoded it at once, up to the limit) it is freed instead.
+    // Keeps the context for the next decode of its key, as many of a key as one level's decode
+    // threads use; beyond that it is freed instead. A context holds 4 MiB (4x4) to 17 MiB
+    // (12x12) of tables: every LDR block size kept once is about 125 MiB.
     void put(const Key& key, Context context)
     {
         if (!context) {
             return;
         }
+        const auto perKeyLimit = static_cast<long>(bandThreads());
         try {
             const std::lock_guard<std::mutex> hold(lock);
             if (std::count_if(shelved.begin(), shelved.end(), [&](const Shelved& entry) { return entry.key == key; })
@@ -100,8 +104,6 @@ private:
         Key key;
         Context context;
     };
-
-    static constexpr long perKeyLimit = 8;
 
     std::mutex lock;
     std::vector<Shelved> shelved;
