@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <new>
 
 namespace glintvale {
 
@@ -44,9 +45,18 @@ const char* decodeAstcRows(const BlockFormat& format, int width, int height, con
         return decodeAstcLevel(format.blockWidth, format.blockHeight, width, rows, bandBlocks, bandOut);
     }
     const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
-    std::vector<unsigned char> rgba(texels * 4);
-    const char* reason = decodeAstcLevel(format.blockWidth, format.blockHeight, width, rows, bandBlocks, rgba.data());
-    copyComponents(rgba.data(), texels, bandOut, components);
+    // Allocated without throwing: the band may run on a thread of its own, where an exception
+    // would end the process.
+    const std::unique_ptr<unsigned char[]> rgba(new (std::nothrow) unsigned char[texels * 4]);
+    if (!rgba) {
+        const unsigned char errorColor[4] = {255, 0, 255, 255};
+        for (std::size_t i = 0; i < texels; ++i) {
+            std::memcpy(bandOut + i * components, errorColor, static_cast<std::size_t>(components));
+        }
+        return "out of memory for the decoded ASTC texels";
+    }
+    const char* reason = decodeAstcLevel(format.blockWidth, format.blockHeight, width, rows, bandBlocks, rgba.get());
+    copyComponents(rgba.get(), texels, bandOut, components);
     return reason;
 }
 
