@@ -94,8 +94,8 @@ public:
                 < perKeyLimit) {
                 shelved.push_back({key, std::move(context)});
             }
-        } catch (const std::bad_alloc&) {
-            // No room on the shelf: the context is freed and made again when next needed.
+        } catch (...) {
+            // No memory for room on the shelf: the context is freed and made again when next needed.
         }
     }
 
