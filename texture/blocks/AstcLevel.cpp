@@ -95,7 +95,7 @@ public:
                 shelved.push_back({key, std::move(context)});
             }
         } catch (...) {
-            // No memory for room on the shelf: the context is freed and made again when next needed.
+            // No memory to shelve it: the context is freed and made again when next needed.
         }
     }
 
