@@ -1,6 +1,7 @@
 #include "DecodeBench.h"
 
 #include "FileData.h"
+#include "Image.h"
 #include "Texture.h"
 #include "TextureLoader.h"
 
@@ -11,8 +12,9 @@
 using namespace glintvale;
 using namespace imagefiles;
 
-void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Bytes& file)
+void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Bytes& file, int threads)
 {
+    setDecodeThreads(threads);
     FileData data("bench", file.data(), static_cast<int>(file.size()));
     for (auto _ : state) {
         data.seek(0);
@@ -24,6 +26,7 @@ void decodeWithLoader(benchmark::State& state, TextureLoader& loader, const Byte
         benchmark::DoNotOptimize(texture->pixels);
         delete texture;
     }
+    setDecodeThreads(0);
 }
 
 void decodeWithStb(benchmark::State& state, const Bytes& file, int components)
@@ -48,7 +51,7 @@ void registerDecoder(const std::string& caseName, const std::string& decoder, Ma
     const std::string name = caseName + "/" + decoder;
     benchmark::RegisterBenchmark(name.c_str(), [file, decode = std::move(decode)](benchmark::State& state) {
         decode(state, file());
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
 void registerStb(const std::string& caseName, MakeFile file, int components)

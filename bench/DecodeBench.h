@@ -28,23 +28,30 @@ const imagefiles::Bytes& madeOnce()
 
 using Decode = std::function<void(benchmark::State&, const imagefiles::Bytes&)>;
 
-// Decodes the file with the loader once per iteration; a refused file ends the run with an error.
-void decodeWithLoader(benchmark::State& state, glintvale::TextureLoader& loader, const imagefiles::Bytes& file);
+// Decodes the file with the loader once per iteration on up to `threads` threads (0: every
+// core); a refused file ends the run with an error.
+void decodeWithLoader(
+    benchmark::State& state, glintvale::TextureLoader& loader, const imagefiles::Bytes& file, int threads);
 
 // stb_image's decode once per iteration, converted to `components` channels (0: as stored).
 void decodeWithStb(benchmark::State& state, const imagefiles::Bytes& file, int components);
 
-// Registers "<caseName>/<decoder>", timed in milliseconds; the file is made before timing starts.
+// Registers "<caseName>/<decoder>", timed in milliseconds of the whole process's processor time
+// (every thread's), with the wall-clock time beside it; the file is made before timing starts.
 void registerDecoder(const std::string& caseName, const std::string& decoder, MakeFile file, Decode decode);
 
-// Registers "<caseName>/glintvale": our Loader on the file.
+// Registers "<caseName>/glintvale" and "<caseName>/glintvale-1thread": our Loader on the file,
+// with every core and with the caller's thread alone.
 template <class Loader>
 void registerGlintvale(const std::string& caseName, MakeFile file)
 {
-    registerDecoder(caseName, "glintvale", file, [](benchmark::State& state, const imagefiles::Bytes& bytes) {
-        Loader loader;
-        decodeWithLoader(state, loader, bytes);
-    });
+    for (const int threads : {0, 1}) {
+        registerDecoder(caseName, threads == 1 ? "glintvale-1thread" : "glintvale", file,
+            [threads](benchmark::State& state, const imagefiles::Bytes& bytes) {
+                Loader loader;
+                decodeWithLoader(state, loader, bytes, threads);
+            });
+    }
 }
 
 // Registers "<caseName>/stb": stb_image on the file, converted as decodeWithStb does.

@@ -2,10 +2,12 @@
 // memcpy of the picture's bytes: how close each path comes to the speed of memory. The files
 // are written once under a temporary folder (so the page cache holds them) and each case
 // loads its file once before timing. The file read alone is timed too, being the share of a
-// load no decoder can avoid. bench/load-ratios prints each as a multiple of the memcpy.
+// load no decoder can avoid. Loads run on one thread (processor time) and on every core
+// (wall-clock time). bench/load-ratios prints each as a multiple of the memcpy.
 #include "BmpFile.h"
 #include "DdsFile.h"
 #include "FileData.h"
+#include "Image.h"
 #include "ImageBytes.h"
 #include "LoaderRegistry.h"
 #include "TgaFile.h"
@@ -103,8 +105,9 @@ private:
 
 FileFolder folder;
 
-void load(benchmark::State& state, const Case& loadCase)
+void load(benchmark::State& state, const Case& loadCase, int threads)
 {
+    setDecodeThreads(threads);
     const std::string file = folder.fileFor(loadCase);
     std::unique_ptr<Texture> warmUp(file.empty() ? nullptr : loadTexture(file.c_str()));
     if (!warmUp) {
@@ -120,6 +123,7 @@ void load(benchmark::State& state, const Case& loadCase)
         }
         benchmark::DoNotOptimize(texture->pixels);
     }
+    setDecodeThreads(0);
 }
 
 // The file read alone, as loadTexture does it: the part of a load no decoder can avoid.
@@ -152,7 +156,12 @@ void copy(benchmark::State& state, const Case& loadCase)
 [[maybe_unused]] const bool registered = [] {
     for (const Case& loadCase : cases) {
         const std::string name = loadCase.name;
-        benchmark::RegisterBenchmark((name + "/loadTexture").c_str(), load, loadCase)->Unit(benchmark::kMillisecond);
+        // On one thread in processor time; on every core in wall-clock time.
+        benchmark::RegisterBenchmark((name + "/loadTexture-1thread").c_str(), load, loadCase, 1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/loadTexture").c_str(), load, loadCase, 0)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark((name + "/fileRead").c_str(), read, loadCase)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/memcpy").c_str(), copy, loadCase)->Unit(benchmark::kMillisecond);
     }

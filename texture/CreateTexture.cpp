@@ -64,16 +64,21 @@ CubeTexture* loadCubeTexture(const char* fileName)
     if (!file || file->length <= 0) {
         return refuseLoad(file ? "the file is empty" : "cannot open the file");
     }
+    std::unique_ptr<CubeTexture> cube;
     if (strcasecmp(dot, ".dds") == 0) {
-        return dds::loadCube(*file);
+        cube.reset(dds::loadCube(*file));
+    } else if (strcasecmp(dot, ".ktx") == 0) {
+        cube.reset(loadKtxCube(*file, ktx::readKtx1));
+    } else if (strcasecmp(dot, ".ktx2") == 0) {
+        cube.reset(loadKtxCube(*file, ktx::readKtx2));
+    } else {
+        return refuseLoad("no cube-map reader for the extension \"%s\"", dot + 1);
     }
-    if (strcasecmp(dot, ".ktx") == 0) {
-        return loadKtxCube(*file, ktx::readKtx1);
+    // Faces decoded from a file that changed under its mapping may be part zeros.
+    if (file->changedWhileRead()) {
+        return refuseLoad("the file changed while it was read");
     }
-    if (strcasecmp(dot, ".ktx2") == 0) {
-        return loadKtxCube(*file, ktx::readKtx2);
-    }
-    return refuseLoad("no cube-map reader for the extension \"%s\"", dot + 1);
+    return cube.release();
 }
 
 GLuint createTextureCube(const char* fileName)

@@ -2,9 +2,11 @@
 
 #include "FileSource.h"
 #include "LoaderRegistry.h"
+#include "MappedFileGuard.h"
 #include "common/LoadRefusal.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,36 +40,71 @@ long long readWhole(int descriptor, unsigned char* destination, long long count)
     return total;
 }
 
+// Files smaller than this are read: on the machines measured, mapping a file (its page
+// faults above all) cost more than copying it up to about 4 MiB, and a quarter of the copy's
+// time at 12 MiB.
+constexpr long long mappedSizeThreshold = 4 * 1024 * 1024;
+
+long long modificationTime(const struct stat& status)
+{
+    return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+}
+
 } // namespace
 
 FileData::FileData(const std::string& fileName)
     : name(fileName)
 {
     // Non-blocking so that a FIFO cannot stall the open; it is refused below as not a regular file.
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
+    const int opened = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (opened < 0) {
         refuseLoad("cannot open the file: %s", std::strerror(errno));
         return;
     }
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
         refuseLoad("not a regular file");
     } else if (status.st_size == 0) {
         refuseLoad("the file is empty");
     } else if (status.st_size > INT_MAX) {
         refuseLoad("the file is %lld bytes and the limit is %d", static_cast<long long>(status.st_size), INT_MAX);
+    } else if (status.st_size >= mappedSizeThreshold && map(opened, status.st_size, modificationTime(status))) {
+        return;
     } else {
         data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(status.st_size)));
         if (data == nullptr) {
             refuseLoad("out of memory for the %lld-byte file", static_cast<long long>(status.st_size));
         } else {
-            length = static_cast<int>(readWhole(descriptor, data, status.st_size));
+            length = static_cast<int>(readWhole(opened, data, status.st_size));
             if (length < 0) {
                 refuseLoad("cannot read the file: %s", std::strerror(errno));
             }
         }
     }
-    ::close(descriptor);
+    ::close(opened);
+}
+
+bool FileData::map(int openDescriptor, long long size, long long modified)
+{
+    // Populated up front: one call maps every page, where faulting them in one by one as the
+    // decoder reaches them cost several times as much.
+    void* pages =
+        ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, openDescriptor, 0);
+    if (pages == MAP_FAILED) {
+        return false;
+    }
+    const int slot = guardMapping(pages, static_cast<std::size_t>(size));
+    if (slot < 0) {
+        ::munmap(pages, static_cast<std::size_t>(size));
+        return false;
+    }
+    data = static_cast<unsigned char*>(pages);
+    length = static_cast<int>(size);
+    storage = Storage::mapped;
+    descriptor = openDescriptor;
+    guardSlot = slot;
+    modifiedAt = modified;
+    return true;
 }
 
 FileData::FileData(const std::string& fileName, const unsigned char* bytes, int count)
@@ -90,16 +127,30 @@ std::unique_ptr<FileData> FileData::inPlace(const std::string& fileName, const u
         file->name = fileName;
         file->data = const_cast<unsigned char*>(bytes);
         file->length = bytes != nullptr && count > 0 ? count : 0;
-        file->ownsData = false;
+        file->storage = Storage::borrowed;
     }
     return file;
 }
 
 FileData::~FileData()
 {
-    if (ownsData) {
+    if (storage == Storage::allocated) {
         std::free(data);
+    } else if (storage == Storage::mapped) {
+        unguardMapping(guardSlot);
+        ::munmap(data, static_cast<std::size_t>(length));
+        ::close(descriptor);
     }
+}
+
+bool FileData::changedWhileRead() const
+{
+    if (storage != Storage::mapped) {
+        return false;
+    }
+    struct stat status;
+    return mappingFaulted(guardSlot) || ::fstat(descriptor, &status) != 0 || status.st_size < length
+        || modificationTime(status) != modifiedAt;
 }
 
 int FileData::read(void* dest, int count)

@@ -1,4 +1,5 @@
-// A whole file in memory with a read position that never leaves the data.
+// A whole file in memory with a read position that never leaves the data. Files on disk are
+// mapped where the system allows, so loaders decode straight from the file's pages.
 #pragma once
 
 #include "Export.h"
@@ -9,8 +10,8 @@ namespace glintvale {
 
 class GLINTVALE_API FileData {
 public:
-    // Reads the whole file; data stays null and length 0 when it cannot be opened, sized or
-    // allocated, and length is -1 when the read fails.
+    // Maps the whole file read-only, or reads it where it cannot be mapped; data stays null and
+    // length 0 when it cannot be opened, sized or allocated, and length is -1 when the read fails.
     explicit FileData(const std::string& fileName);
     // Holds a copy of bytes already in memory, as a file source or a test provides them.
     FileData(const std::string& fileName, const unsigned char* bytes, int count);
@@ -36,6 +37,10 @@ public:
         return position;
     }
 
+    // Whether the file shrank or was written to since it was mapped: what was decoded from
+    // it may then hold zeros (pages past its new end read as zeros) or a mix of old and new.
+    bool changedWhileRead() const;
+
     // Copies up to count bytes; returns the number copied, or -1 at the end of the data.
     int read(void* dest, int count);
 
@@ -59,7 +64,15 @@ private:
     void clampPosition() { position = static_cast<int>(clampOffset(position)); }
     long long clampOffset(long long offset) const;
 
-    bool ownsData = true;
+    // Maps the open file and keeps its descriptor; false, leaving nothing mapped, when it cannot.
+    bool map(int openDescriptor, long long size, long long modified);
+
+    enum class Storage { allocated, mapped, borrowed };
+    Storage storage = Storage::allocated;
+    // For a mapped file: the open file, its guard against faults, and when it was last written.
+    int descriptor = -1;
+    int guardSlot = -1;
+    long long modifiedAt = 0;
 };
 
 // A new FileData for an existing file, or the first file source's answer; null otherwise.

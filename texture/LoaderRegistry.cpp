@@ -145,8 +145,15 @@ Texture* loadByExtensionOrContent(const std::string& key, bool hasExtension, Fil
 Texture* loadFileData(FileData& file, const char* fileName, const char* extension)
 {
     const bool hasExtension = extension != nullptr;
-    if (Texture* texture = loadByExtensionOrContent(hasExtension ? lowerCase(extension) : "", hasExtension, file)) {
-        return texture;
+    std::unique_ptr<Texture> texture(
+        loadByExtensionOrContent(hasExtension ? lowerCase(extension) : "", hasExtension, file));
+    // What was decoded from a file that changed under its mapping may be part zeros.
+    if (file.changedWhileRead()) {
+        texture.reset();
+        refuseLoad("the file changed while it was read");
+    }
+    if (texture) {
+        return texture.release();
     }
     if (printsMessages(fileName)) {
         std::fprintf(stderr, "No loader for %s !!!\n", fileName);

@@ -3,17 +3,19 @@
 // which Mesa decodes as they are uploaded, time the upload and the read-back); with Pillow for
 // BCn (Image.frombytes with its "bcn" decoder, timed inside Python on blocks it has already
 // read); and with astcenc -dl for ASTC (the decoding time it reports, on one thread).
-// Registered as "<case>/<decoder>", all in processor time of the whole process (Pillow's and
+// Registered as "<case>/<decoder>", in processor time of the whole process (Pillow's and
 // astcenc's measured by themselves and reported as manual time), which
 // bench/blocks/block-ratios turns into ratios. Processor
 // time rather than wall-clock time: the machine is shared, and a decoder that hands work to
-// threads (Mesa's driver may) still pays for it.
+// threads (Mesa's driver may) still pays for it. Ours runs twice, on one thread and on every
+// core; the wall-clock time of each run is reported too.
 //
 // The BCn blocks are Mesa's own encoding of a picture with ramps, edges and noise and the ASTC
 // blocks astcenc's, so every decoder sees the modes a real encoder picks. Neither Mesa nor any
 // tool here encodes ETC2 or EAC: those blocks are seeded noise, which reaches each mode about
 // as often as its share of the bit patterns.
 #include "CompressedFormats.h"
+#include "Image.h"
 #include "blocks/BlockLevels.h"
 
 #include <GL/glew.h>
@@ -61,7 +63,11 @@ const Case cases[] = {
     {"EacRg", GL_COMPRESSED_RG11_EAC, Source::noise, nullptr, nullptr, nullptr},
     {"Astc4", GL_COMPRESSED_RGBA_ASTC_4x4_KHR, Source::astcenc, nullptr, nullptr, "4x4"},
     {"Astc8", GL_COMPRESSED_RGBA_ASTC_8x8_KHR, Source::astcenc, nullptr, nullptr, "8x8"},
+    {"Astc12", GL_COMPRESSED_RGBA_ASTC_12x12_KHR, Source::astcenc, nullptr, nullptr, "12x12"},
 };
+
+constexpr int footprints[14][2] = {{4, 4}, {5, 4}, {5, 5}, {6, 5}, {6, 6}, {8, 5}, {8, 6}, {8, 8}, {10, 5}, {10, 6},
+    {10, 8}, {10, 10}, {12, 10}, {12, 12}};
 
 std::size_t levelSize(const Case& test)
 {
@@ -239,18 +245,27 @@ void registerCase(const Case& test)
     };
     const std::string name = test.name;
 
-    benchmark::RegisterBenchmark((name + "/glintvale").c_str(), [test, level](benchmark::State& state) {
-        const Level& made = level();
-        if (made.blocks.empty()) {
-            state.SkipWithError("no blocks (astcenc missing?)");
-            return;
-        }
-        Bytes rgba(static_cast<std::size_t>(side) * side * 4);
-        for (auto _ : state) {
-            decodeOurs(test, made.blocks, rgba);
-            benchmark::DoNotOptimize(rgba.data());
-        }
-    })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    // On the caller's thread alone and on every core; block-ratios reads the wall-clock time
+    // beside the processor time, the only time in which threads can show.
+    for (const int threads : {1, 0}) {
+        const std::string decoder = threads == 1 ? "/glintvale-1thread" : "/glintvale";
+        auto* registered = benchmark::RegisterBenchmark((name + decoder).c_str(), [test, level, threads](
+                                                                                     benchmark::State& state) {
+            const Level& made = level();
+            if (made.blocks.empty()) {
+                state.SkipWithError("no blocks (astcenc missing?)");
+                return;
+            }
+            setDecodeThreads(threads);
+            Bytes rgba(static_cast<std::size_t>(side) * side * 4);
+            for (auto _ : state) {
+                decodeOurs(test, made.blocks, rgba);
+                benchmark::DoNotOptimize(rgba.data());
+            }
+            setDecodeThreads(0);
+        });
+        registered->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    }
 
     benchmark::RegisterBenchmark((name + "/mesa").c_str(), [test, level](benchmark::State& state) {
         const Level& made = level();
@@ -304,6 +319,26 @@ void registerCase(const Case& test)
     })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(pillowRuns);
 }
 
+// One tiny level of each ASTC footprint in turn, as a program loading a mix of small textures
+// does, after a first round: what a round costs beyond the decoding is the decoder's set-up for
+// each footprint that was not kept from the round before.
+void decodeMixedFootprints(benchmark::State& state)
+{
+    const std::vector<unsigned char> blocks(16, 0);
+    std::vector<unsigned char> rgba(12 * 12 * 4);
+    auto round = [&] {
+        for (const auto& footprint : footprints) {
+            const BlockFormat format {BlockFamily::astc, false, false, footprint[0], footprint[1]};
+            decodeBlockLevel(format, footprint[0], footprint[1], blocks.data(), rgba.data(), 4);
+            benchmark::DoNotOptimize(rgba.data());
+        }
+    };
+    round();
+    for (auto _ : state) {
+        round();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -324,6 +359,9 @@ int main(int argc, char** argv)
     for (const Case& test : cases) {
         registerCase(test);
     }
+    benchmark::RegisterBenchmark("AstcMixed/glintvale-1thread", decodeMixedFootprints)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,17 @@
 #include "blocks/AstcLevel.h"
 
+#include "blocks/LevelBands.h"
+
 #include <astcenc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <vector>
 
 namespace glintvale {
 
@@ -39,24 +46,95 @@ Context makeContext(astcenc_profile profile, int blockWidth, int blockHeight)
     return Context(context);
 }
 
-// The LDR context for a block size. Making one costs milliseconds (5 for 4x4, 17 for 12x12),
-// more than decoding a small level, so each thread keeps the last it made for the next level
-// of the chain; it holds no result of a decode, only tables for the block size.
-astcenc_context* ldrContext(int blockWidth, int blockHeight)
-{
-    thread_local struct {
-        int blockWidth = 0;
-        int blockHeight = 0;
-        Context context;
-    } last;
-    if (!last.context || last.blockWidth != blockWidth || last.blockHeight != blockHeight) {
-        last.context.reset();
-        last.context = makeContext(ASTCENC_PRF_LDR, blockWidth, blockHeight);
-        last.blockWidth = blockWidth;
-        last.blockHeight = blockHeight;
+// Contexts kept for the process, each lent to one thread at a time. Making one costs
+// milliseconds (5 for 4x4, 17 for 12x12), more than decoding a small level, and holds no result
+// of a decode, only tables for its profile and block size; so a program that decodes levels
+// of mixed block sizes, or one level on several threads, makes each context once.
+class ContextShelf {
+public:
+    struct Key {
+        astcenc_profile profile;
+        int blockWidth;
+        int blockHeight;
+
+        bool operator==(const Key& other) const
+        {
+            return profile == other.profile && blockWidth == other.blockWidth && blockHeight == other.blockHeight;
+        }
+    };
+
+    // A context for the key off the shelf, or a new one; null when none can be made.
+    Context take(const Key& key)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            for (auto entry = shelved.begin(); entry != shelved.end(); ++entry) {
+                if (entry->key == key) {
+                    Context context = std::move(entry->context);
+                    shelved.erase(entry);
+                    return context;
+                }
+            }
+        }
+        return makeContext(key.profile, key.blockWidth, key.blockHeight);
     }
-    return last.context.get();
+
+    // Keeps the context for the next decode of its key, as many of a key as one level's decode
+    // threads use; beyond that it is freed instead. A context holds 4 MiB (4x4) to 17 MiB
+    // (12x12) of tables: every LDR block size kept once is about 125 MiB.
+    void put(const Key& key, Context context)
+    {
+        if (!context) {
+            return;
+        }
+        const auto perKeyLimit = static_cast<long>(bandThreads());
+        try {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (std::count_if(shelved.begin(), shelved.end(), [&](const Shelved& entry) { return entry.key == key; })
+                < perKeyLimit) {
+                shelved.push_back({key, std::move(context)});
+            }
+        } catch (...) {
+            // No memory to shelve it: the context is freed and made again when next needed.
+        }
+    }
+
+private:
+    struct Shelved {
+        Key key;
+        Context context;
+    };
+
+    std::mutex lock;
+    std::vector<Shelved> shelved;
+};
+
+ContextShelf& contextShelf()
+{
+    static ContextShelf shelf;
+    return shelf;
 }
+
+// A context borrowed from the shelf for one decode, put back when it ends.
+class BorrowedContext {
+public:
+    BorrowedContext(astcenc_profile profile, int blockWidth, int blockHeight)
+        : key {profile, blockWidth, blockHeight}
+        , context(contextShelf().take(key))
+    {
+    }
+
+    ~BorrowedContext() { contextShelf().put(key, std::move(context)); }
+
+    BorrowedContext(const BorrowedContext&) = delete;
+    BorrowedContext& operator=(const BorrowedContext&) = delete;
+
+    astcenc_context* get() const { return context.get(); }
+
+private:
+    ContextShelf::Key key;
+    Context context;
+};
 
 void fillErrorColor(unsigned char* rgba, std::size_t texels)
 {
@@ -92,7 +170,7 @@ bool everyTexelOfBlock(unsigned char* rgba, int width, int height, int left, int
 bool markHdrBlocks(int blockWidth, int blockHeight, int width, int height, const unsigned char* blocks,
     unsigned char* rgba)
 {
-    Context hdr;
+    std::optional<BorrowedContext> hdr;
     bool found = false;
     const unsigned char* block = blocks;
     for (int top = 0; top < height; top += blockHeight) {
@@ -101,10 +179,10 @@ bool markHdrBlocks(int blockWidth, int blockHeight, int width, int height, const
                 continue;
             }
             if (!hdr) {
-                hdr = makeContext(ASTCENC_PRF_HDR, blockWidth, blockHeight);
+                hdr.emplace(ASTCENC_PRF_HDR, blockWidth, blockHeight);
             }
             astcenc_block_info info;
-            if (!hdr || astcenc_get_block_info(hdr.get(), block, &info) != ASTCENC_SUCCESS || !info.is_hdr_block) {
+            if (hdr->get() == nullptr || astcenc_get_block_info(hdr->get(), block, &info) != ASTCENC_SUCCESS || !info.is_hdr_block) {
                 continue;
             }
             found = true;
@@ -123,7 +201,8 @@ const char* decodeAstcLevel(int blockWidth, int blockHeight, int width, int heig
     unsigned char* rgba)
 {
     const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    astcenc_context* context = ldrContext(blockWidth, blockHeight);
+    const BorrowedContext ldr(ASTCENC_PRF_LDR, blockWidth, blockHeight);
+    astcenc_context* context = ldr.get();
     if (context == nullptr) {
         fillErrorColor(rgba, texels);
         return "the ASTC decoder could not start";

@@ -2,6 +2,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "blocks/LevelBands.h"
 #include "bmp/BitFields.h"
 #include "bmp/BmpHeader.h"
 #include "bmp/BmpPalette.h"
@@ -35,25 +36,34 @@ int componentsOf(const BmpHeader& header)
     return header.bitsPerPixel == 32 ? 4 : 3;
 }
 
-// Every byte of every row is written, whole rows at a time.
+// Every byte of every row is written, whole rows at a time; large pictures in bands of rows
+// on several threads.
 void decodeUncompressed(const unsigned char* data, const BmpHeader& header, const Palette& palette,
     const TextureRows& rows)
 {
     const std::int64_t rowBytes = paddedRowBytes(header);
     const int width = header.width;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(header.height);
     if (header.hasBitFields && !isBlueGreenRedBytes(header.masks, header.bitsPerPixel)) {
-        const BitFieldPixels pixels(header.masks, header.bitsPerPixel, std::int64_t {width} * header.height);
-        for (int stored = 0; stored < header.height; ++stored, data += rowBytes) {
-            pixels.decodeRow(data, rows.row(stored), width);
-        }
+        const BitFieldPixels fields(header.masks, header.bitsPerPixel, std::int64_t {width} * header.height);
+        decodeInBands(header.height, pixels / plainPixelShare, [&](int first, int end) {
+            for (int stored = first; stored < end; ++stored) {
+                fields.decodeRow(data + stored * rowBytes, rows.row(stored), width);
+            }
+        });
     } else if (header.bitsPerPixel >= 24) {
-        for (int stored = 0; stored < header.height; ++stored, data += rowBytes) {
-            swapRedAndBlue(data, rows.row(stored), width, header.bitsPerPixel / 8);
-        }
+        decodeInBands(header.height, pixels / plainPixelShare, [&](int first, int end) {
+            for (int stored = first; stored < end; ++stored) {
+                swapRedAndBlue(data + stored * rowBytes, rows.row(stored), width, header.bitsPerPixel / 8);
+            }
+        });
     } else {
-        for (int stored = 0; stored < header.height; ++stored, data += rowBytes) {
-            expandIndices(palette, data, header.bitsPerPixel, rows.row(stored), width, rows.components());
-        }
+        decodeInBands(header.height, pixels / plainPixelShare, [&](int first, int end) {
+            for (int stored = first; stored < end; ++stored) {
+                expandIndices(palette, data + stored * rowBytes, header.bitsPerPixel, rows.row(stored), width,
+                    rows.components());
+            }
+        });
     }
 }
 

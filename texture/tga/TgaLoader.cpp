@@ -2,6 +2,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "blocks/LevelBands.h"
 #include "common/ByteOrder.h"
 #include "common/ChannelWidening.h"
 #include "common/FieldReader.h"
@@ -238,13 +239,23 @@ public:
 
     void finishRow()
     {
-        if (rightToLeft) {
-            mirror(row());
-        }
+        finishRow(stored);
         ++stored;
     }
 
+    // Stored row `index`, for decoders that fill rows in any order and finish each themselves.
+    unsigned char* row(int index) const { return rows.row(index); }
+
+    void finishRow(int index) const
+    {
+        if (rightToLeft) {
+            mirror(rows.row(index));
+        }
+    }
+
     bool done() const { return stored == rows.count(); }
+
+    int count() const { return rows.count(); }
 
 private:
     void mirror(unsigned char* pixels) const
@@ -262,17 +273,22 @@ private:
     int stored = 0;
 };
 
-bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, RowWriter& rows)
+// Every row at once: the pixel data was checked to hold them all. Large pictures in bands of
+// rows on several threads.
+bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, const RowWriter& rows)
 {
     const std::int64_t rowBytes = std::int64_t {format.width} * format.valueBytes;
-    while (!rows.done()) {
-        const unsigned char* in = reader.take(rowBytes);
-        if (in == nullptr) {
-            return false;
-        }
-        decodeValues(format, in, rows.row(), format.width);
-        rows.finishRow();
+    const unsigned char* in = reader.take(rowBytes * rows.count());
+    if (in == nullptr) {
+        return false;
     }
+    const std::size_t pixels = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(rows.count());
+    decodeInBands(rows.count(), pixels / plainPixelShare, [&](int first, int end) {
+        for (int stored = first; stored < end; ++stored) {
+            decodeValues(format, in + stored * rowBytes, rows.row(stored), format.width);
+            rows.finishRow(stored);
+        }
+    });
     return true;
 }
 
