@@ -3,6 +3,7 @@
 #include "FileData.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
+#include "basis/BasisFile.h"
 #include "common/LoadRefusal.h"
 #include "dds/DdsCube.h"
 #include "ktx/KtxFiles.h"
@@ -72,6 +73,9 @@ CubeTexture* loadCubeTexture(const char* fileName)
     }
     if (strcasecmp(dot, ".ktx2") == 0) {
         return loadKtxCube(*file, ktx::readKtx2);
+    }
+    if (strcasecmp(dot, ".basis") == 0) {
+        return loadKtxCube(*file, basis::readBasis);
     }
     return refuseLoad("no cube-map reader for the extension \"%s\"", dot + 1);
 }
