@@ -13,3 +13,5 @@ add_executable(texture_etc1s_tests Etc1sTest.cpp)
 target_link_libraries(texture_etc1s_tests PRIVATE texture imagefiles GTest::gtest_main)
 target_include_directories(texture_etc1s_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_etc1s_tests)
+# The corpus is named from the repository root.
+set_tests_properties(texture_etc1s_tests PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
