@@ -240,7 +240,7 @@ TEST(Etc1s, HostileFilesAreRefusedWithTheirReason)
     const auto withSlice = [&](const std::string& name, const Bytes& slice, const std::string& reason) {
         cases.push_back({name, ktx2Etc1s(books, 8, 8, {{{slice, {}}}}), reason});
     };
-    withSlice("slice cut short", firstBytes(picture.colour, 2), "level 0 face 0: the ETC1S slice's 2 bytes end in block row 0 of 2");
+    withSlice("slice cut short", firstBytes(picture.colour, 2), "level 0 face 0: the ETC1S slice's 2 bytes end before its 2x2 blocks");
 
     {
         etc1sfile::BitWriter deltaPastEnd;
@@ -333,7 +333,8 @@ TEST(Etc1s, HostileFilesAreRefusedWithTheirReason)
     {
         // A few bytes that claim 16384x16384: the slice ends in the first row of blocks.
         cases.push_back({"16384x16384 from a few bytes", ktx2Etc1s(books, 16384, 16384, {{picture}}),
-            "level 0 face 0: an endpoint prediction code no symbol has at block 2,0 of its slice"});
+            "level 0 face 0: the ETC1S slice's " + std::to_string(picture.colour.size())
+                + " bytes end before its 4096x4096 blocks"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

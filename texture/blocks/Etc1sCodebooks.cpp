@@ -1,6 +1,5 @@
 #include "blocks/Etc1sCodebooks.h"
 
-#include "blocks/BlockDecoders.h"
 #include "blocks/LsbBitReader.h"
 
 #include <algorithm>
@@ -34,6 +33,30 @@ constexpr std::uint64_t minSelectorRun = 3;
 // the most negative modifier to the most positive.
 constexpr unsigned selectorHighBit[4] = {1, 1, 0, 0};
 constexpr unsigned selectorLowBit[4] = {1, 0, 0, 1};
+
+// ETC1's intensity modifiers by table and by the texel's index bits (MSB, LSB).
+constexpr int etc1Modifiers[8][4] = {{2, 8, -2, -8}, {5, 17, -5, -17}, {9, 29, -9, -29}, {13, 42, -13, -42},
+    {18, 60, -18, -60}, {24, 80, -24, -80}, {33, 106, -33, -106}, {47, 183, -47, -183}};
+
+// The texels of a block this decoder wrote (both halves one colour and one table), channel
+// `first` onward `count` channels into rgba, rows first: quicker than a general ETC1 decode.
+void etc1sTexels(const unsigned char* block, int first, int count, unsigned char* rgba)
+{
+    const int* modifiers = etc1Modifiers[block[3] >> 5];
+    const unsigned high = static_cast<unsigned>(block[4]) << 8 | block[5];
+    const unsigned low = static_cast<unsigned>(block[6]) << 8 | block[7];
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const int bit = x * 4 + y;
+            const int modifier = modifiers[((high >> bit) & 1) << 1 | ((low >> bit) & 1)];
+            unsigned char* texel = rgba + (y * 4 + x) * 4;
+            for (int channel = first; channel < first + count; ++channel) {
+                const int base = (block[channel] & 0xF8) | block[channel] >> 5;
+                texel[channel] = static_cast<unsigned char>(std::clamp(base + modifier, 0, 255));
+            }
+        }
+    }
+}
 
 // A count sent in chunks of chunkBits, each with a flag bit above it that says another follows.
 std::uint64_t readChunkedCount(LsbBitReader& reader, int chunkBits)
@@ -226,6 +249,17 @@ std::string Etc1sCodebooks::readTables(ByteSpan data)
 std::string Etc1sCodebooks::decodeSlice(ByteSpan slice, int blocksX, int blocksY, unsigned char* etc1) const
 {
     LsbBitReader reader(slice.data, slice.size);
+    const std::string refusal = decodeBlocks(reader, blocksX, blocksY, etc1);
+    // Past the end every code reads as zeros: whatever failed there, the slice was too short.
+    if (!refusal.empty() && reader.overran()) {
+        return "the ETC1S slice's " + std::to_string(slice.size) + " bytes end before its " + std::to_string(blocksX)
+            + "x" + std::to_string(blocksY) + " blocks";
+    }
+    return refusal;
+}
+
+std::string Etc1sCodebooks::decodeBlocks(LsbBitReader& reader, int blocksX, int blocksY, unsigned char* etc1) const
+{
     const std::uint64_t totalBlocks = static_cast<std::uint64_t>(blocksX) * static_cast<std::uint64_t>(blocksY);
     const int groupsX = (blocksX + 1) / 2;
     const std::uint64_t totalGroups = static_cast<std::uint64_t>(groupsX) * static_cast<std::uint64_t>((blocksY + 1) / 2);
@@ -330,8 +364,7 @@ std::string Etc1sCodebooks::decodeSlice(ByteSpan slice, int blocksX, int blocksY
             std::memcpy(block + 4, &selectorWords[static_cast<std::size_t>(selector)], 4);
         }
         if (reader.overran()) {
-            return "the ETC1S slice's " + std::to_string(slice.size) + " bytes end in block row " + std::to_string(y)
-                + " of " + std::to_string(blocksY);
+            return "the slice ends";
         }
     }
     return {};
@@ -363,8 +396,8 @@ std::string Etc1sCodebooks::decodePicture(
     for (int blockY = 0; blockY < blocksY; ++blockY) {
         for (int blockX = 0; blockX < blocksX; ++blockX) {
             const std::size_t block = (static_cast<std::size_t>(blockY) * blocksX + blockX) * 8;
-            decodeEtc2RgbBlock(colourBlocks.get() + block, false, colourTexels);
-            decodeEtc2RgbBlock(alphaBlocks.get() + block, false, alphaTexels);
+            etc1sTexels(colourBlocks.get() + block, 0, 3, colourTexels);
+            etc1sTexels(alphaBlocks.get() + block, 1, 1, alphaTexels);
             const int rows = std::min(4, height - blockY * 4);
             const int columns = std::min(4, width - blockX * 4);
             for (int row = 0; row < rows; ++row) {

@@ -46,6 +46,7 @@ private:
     std::string readEndpoints(ByteSpan data);
     std::string readSelectors(ByteSpan data);
     std::string readTables(ByteSpan data);
+    std::string decodeBlocks(LsbBitReader& reader, int blocksX, int blocksY, unsigned char* etc1) const;
 
     int endpointCount = 0;
     int selectorCount = 0;

@@ -9,7 +9,8 @@ namespace etc1sfile {
 namespace {
 
 constexpr int codeLengthSymbols = 21;
-constexpr int codeLengthCodeBits = 5;
+constexpr int codeLengthOrder[codeLengthSymbols] = {17, 18, 19, 20, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1,
+    15, 16};
 constexpr int predictionSymbols = 257;
 constexpr int allDeltas = 0xFF; // every block of a 2x2 group sends its endpoint as a delta
 constexpr int runLengthSymbols = 64;
@@ -29,6 +30,24 @@ void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
     }
 }
 
+// The complete canonical code of `symbols` symbols nearest to fixed length: the first
+// 2^length - symbols symbols one bit shorter than the rest (a lone symbol has a 1-bit code).
+int shortSymbols(int symbols)
+{
+    return symbols == 1 ? 0 : (1 << codeLength(symbols)) - symbols;
+}
+
+int lengthOf(int symbol, int symbols)
+{
+    return codeLength(symbols) - (symbol < shortSymbols(symbols) ? 1 : 0);
+}
+
+std::uint32_t codeOf(int symbol, int symbols)
+{
+    const int shorter = shortSymbols(symbols);
+    return static_cast<std::uint32_t>(symbol < shorter ? symbol : (shorter << 1) + (symbol - shorter));
+}
+
 } // namespace
 
 void BitWriter::bits(std::uint32_t value, int count)
@@ -44,7 +63,7 @@ void BitWriter::bits(std::uint32_t value, int count)
 
 void BitWriter::symbol(std::uint32_t value, int symbols)
 {
-    code(*this, value, codeLength(symbols));
+    code(*this, codeOf(static_cast<int>(value), symbols), lengthOf(static_cast<int>(value), symbols));
 }
 
 void BitWriter::chunkedCount(std::uint32_t value, int chunkBits)
@@ -69,12 +88,11 @@ void fixedLengthTable(BitWriter& writer, int symbols)
 {
     writer.bits(static_cast<std::uint32_t>(symbols), 14);
     writer.bits(codeLengthSymbols, 5);
-    for (int i = 0; i < codeLengthSymbols; ++i) {
-        writer.bits(codeLengthCodeBits, 3);
+    for (int symbol : codeLengthOrder) {
+        writer.bits(static_cast<std::uint32_t>(lengthOf(symbol, codeLengthSymbols)), 3);
     }
-    // All 21 code-length symbols have 5-bit codes: symbol s is code s.
     for (int i = 0; i < symbols; ++i) {
-        code(writer, static_cast<std::uint32_t>(codeLength(symbols)), codeLengthCodeBits);
+        writer.symbol(static_cast<std::uint32_t>(lengthOf(i, symbols)), codeLengthSymbols);
     }
 }
 

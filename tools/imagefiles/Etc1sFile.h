@@ -1,7 +1,7 @@
 // ETC1S data as BasisLZ codes it, built from codebooks and per-block choices given here, and
 // the containers that hold it (KTX 2 with BasisLZ, .basis). The coding is the plainest the
-// format allows: fixed-length Huffman codes, every endpoint sent as a delta, every selector
-// by its index; the bit writer is open for hand-made streams.
+// format allows: complete Huffman codes of (nearly) one length, every endpoint sent as a
+// delta, every selector by its index; the bit writer is open for hand-made streams.
 #pragma once
 
 #include "ImageBytes.h"
@@ -29,8 +29,9 @@ private:
     int used = 0; // bits of the last byte in use
 };
 
-// A Huffman table of `symbols` symbols, all of the one code length codeLength(symbols), its
-// code lengths sent one by one through a code-length code of 5-bit codes.
+// A Huffman table of `symbols` symbols whose codes are codeLength(symbols) bits long, the
+// first few one bit shorter where that makes the code complete; its code lengths are sent one
+// by one through a code-length code of the same kind.
 void fixedLengthTable(BitWriter& writer, int symbols);
 int codeLength(int symbols);
 

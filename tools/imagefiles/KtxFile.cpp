@@ -138,7 +138,8 @@ Bytes ktx2File(const Ktx2Fields& fields, const std::vector<Bytes>& levels)
         const std::size_t entry = ktx2LevelIndex + 24 * level;
         putU64(bytes, entry, bytes.size());
         putU64(bytes, entry + 8, stored.size());
-        putU64(bytes, entry + 16, levels[level].size());
+        // BasisLZ levels state no uncompressed length: their slices say it.
+        putU64(bytes, entry + 16, fields.scheme == basisLz ? 0 : levels[level].size());
         bytes.insert(bytes.end(), stored.begin(), stored.end());
     }
     return bytes;
