@@ -3,6 +3,7 @@
 // refusal with its reason; and the public encoder's files of ../shared/corpus/basis against
 // the public transcoder's pictures of every level and face.
 #include "Etc1sFile.h"
+#include "GlState.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
 
@@ -221,6 +222,56 @@ TEST(Etc1s, LevelsFacesAndOrientation)
     for (int face = 0; face < 6; ++face) {
         decodeBlock({BlockFamily::etc1}, image.stored[0].data + face * 8, texels);
         EXPECT_EQ((std::vector<int>{texels[4], texels[5], texels[6]}), faceBlocks[face].texel(books, 1, 0)) << face;
+    }
+}
+
+// What the driver is given: ETC1 blocks of every level (sent as ETC2 RGB8 where the context
+// takes it, decoded otherwise) read back as sent and, decoded by the driver, as we decode
+// them; or the RGBA texels of a picture with alpha. Mesa reads the top level of a block chain
+// back as zeros (its blocks read back right), so the top level is also sent alone.
+TEST(Etc1s, UploadedLevelsReadBackAsDecoded)
+{
+    const etc1sfile::Codebooks books = sampleCodebooks();
+    const bool etc2 = glewIsSupported("GL_ARB_ES3_compatibility");
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
+        std::vector<std::vector<Picture>> levels;
+        for (int size : {16, 8, 4, 2, 1}) {
+            levels.push_back({{sampleBlocks(size, size, size).slice(books),
+                alpha ? sampleBlocks(size, size, size + 1).slice(books) : Bytes()}});
+        }
+        const auto texture = decodeKtx2(ktx2Etc1s(books, 16, 16, levels));
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        for (const bool chain : {true, false}) {
+            TextureObject bound;
+            texture->upload(GL_TEXTURE_2D, chain);
+            const int stored = alpha || !chain ? 1 : 5;
+            std::size_t offset = 0;
+            for (int level = 0; level < stored; ++level) {
+                SCOPED_TRACE("level " + std::to_string(level) + (chain ? " of the chain" : " alone"));
+                const int size = 16 >> level;
+                std::vector<unsigned char> ours(static_cast<std::size_t>(size) * size * 4);
+                std::vector<unsigned char> driver(ours.size());
+                if (alpha) {
+                    std::copy(texture->pixels, texture->pixels + ours.size(), ours.begin());
+                } else {
+                    const std::size_t size8 = levelBytes({BlockFamily::etc1}, size, size);
+                    decodeBlockLevel({BlockFamily::etc1}, size, size, texture->pixels + offset, ours.data(), 4);
+                    if (etc2) {
+                        std::vector<unsigned char> sent(size8);
+                        glGetCompressedTexImage(GL_TEXTURE_2D, level, sent.data());
+                        EXPECT_TRUE(std::equal(sent.begin(), sent.end(), texture->pixels + offset));
+                    }
+                    offset += size8;
+                }
+                if (alpha || !chain || level > 0 || !etc2) {
+                    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, driver.data());
+                    EXPECT_EQ(driver, ours);
+                }
+            }
+            EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), !alpha && etc2 ? GL_TRUE : GL_FALSE);
+            EXPECT_TRUE(drainGlErrors().empty());
+        }
     }
 }
 
