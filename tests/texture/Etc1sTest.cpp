@@ -382,10 +382,14 @@ TEST(Etc1s, HostileFilesAreRefusedWithTheirReason)
             "ETC1S endpoint codebook: a Huffman table's code lengths are over-subscribed, not a prefix code"});
     }
     {
-        // A few bytes that claim 16384x16384: the slice ends in the first row of blocks.
+        // A few bytes that claim 16384x16384, refused before anything is allocated; a slice that
+        // could hold its blocks but ends early is refused where it ends.
         cases.push_back({"16384x16384 from a few bytes", ktx2Etc1s(books, 16384, 16384, {{picture}}),
-            "level 0 face 0: the ETC1S slice's " + std::to_string(picture.colour.size())
-                + " bytes end before its 4096x4096 blocks"});
+            "level 0 face 0: a slice of " + std::to_string(picture.colour.size())
+                + " bytes cannot hold 16777216 blocks (at most 128 a byte)"});
+        const Bytes padded = join({picture.colour, Bytes(131072)});
+        cases.push_back({"16384x16384 from a slice that ends early", ktx2Etc1s(books, 16384, 16384, {{{padded, {}}}}),
+            "level 0 face 0: the ETC1S slice's 131076 bytes end before its 4096x4096 blocks"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,15 +4,46 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <new>
 
 namespace glintvale {
 
 namespace ktx {
 
+namespace {
+
+// Runs let a few bytes stand for any number of blocks; like a deflate stream past its best
+// ratio, a slice with more blocks than this per byte is refused before anything is allocated.
+constexpr std::uint64_t maxBlocksPerSliceByte = 128;
+
+bool checkSliceSizes(const std::vector<Etc1sPicture>& pictures, bool alpha, const Image& image)
+{
+    for (int level = 0; level < image.levels; ++level) {
+        const std::uint64_t blocks = static_cast<std::uint64_t>((image.levelWidth(level) + 3) / 4)
+            * static_cast<std::uint64_t>((image.levelHeight(level) + 3) / 4);
+        for (int face = 0; face < image.faces; ++face) {
+            const Etc1sPicture& picture = pictures[static_cast<std::size_t>(level * image.faces + face)];
+            const std::size_t smallest = alpha ? std::min(picture.colour.size, picture.alpha.size) : picture.colour.size;
+            if (blocks > smallest * maxBlocksPerSliceByte) {
+                refuseLoad("level %d face %d: a slice of %zu bytes cannot hold %llu blocks (at most %llu a byte)",
+                    level, face, smallest, static_cast<unsigned long long>(blocks),
+                    static_cast<unsigned long long>(maxBlocksPerSliceByte));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool decodeEtc1sLevels(const Etc1sGlobalData& global, bool alpha, const std::vector<Etc1sPicture>& pictures,
     Image& image)
 {
+    if (!checkSliceSizes(pictures, alpha, image)) {
+        return false;
+    }
     Etc1sCodebooks codebooks;
     const std::string refusal = codebooks.read(global);
     if (!refusal.empty()) {
