@@ -18,7 +18,7 @@ import zlib
 from PIL import Image, ImageFile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from image_files import bmp, dds, ktx, png, tga  # noqa: E402
+from image_files import bmp, dds, etc1s, ktx, png, tga  # noqa: E402
 
 LARGEST = 16384
 
@@ -179,6 +179,12 @@ def bomb_past_stated(compress, scheme):
     return ktx.ktx2_file(ktx.VK_R8G8B8A8_UNORM, 2, 2, [data], scheme=scheme, entries=[(0, len(data), 16)])
 
 
+def etc1s_claiming(side, colour, **global_options):
+    """A KTX 2 file of BasisLZ ETC1S whose one picture is the given colour slice."""
+    return ktx.ktx2_file(0, side, side, [colour], scheme=1, color_model=163,
+                         entries=[(0, None, 0)], global_data=etc1s.global_data([(colour, b"")], **global_options))
+
+
 def hostile_files():
     """Name -> (bytes, expected outcome)."""
     big = LARGEST
@@ -253,6 +259,12 @@ def hostile_files():
                                                 refused("inflates past its stated 16 bytes")),
         "ktx2-zlib-inflates-past-stated.ktx2": (bomb_past_stated(ktx.zlib_data, ktx.SCHEME_ZLIB),
                                                 refused("inflates past its stated 16 bytes")),
+        "ktx2-etc1s-few-bytes-claim-16384.ktx2": (etc1s_claiming(big, etc1s.one_block_slice()),
+                                                  refused("cannot hold 16777216 blocks")),
+        "ktx2-etc1s-slice-ends-early-16384.ktx2": (etc1s_claiming(big, etc1s.one_block_slice() + bytes(1 << 17)),
+                                                   refused("end before its 4096x4096 blocks")),
+        "ktx2-etc1s-claims-65535-endpoints.ktx2": (etc1s_claiming(4, etc1s.one_block_slice(), claimed_endpoints=65535),
+                                                   refused("end before its 65535 endpoints")),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("cannot inflate to")),
@@ -307,7 +319,9 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "ktx1-full-chain-no-data.ktx", "ktx1-level-claims-4GB.ktx", "ktx1-huge-array.ktx",
            "ktx2-index-past-the-end.ktx2", "ktx2-full-chain-claims-16384.ktx2", "ktx2-huge-cube-array.ktx2",
            "ktx2-zstd-few-bytes-claim-1GB.ktx2",
-           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2"]
+           "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2",
+           "ktx2-etc1s-few-bytes-claim-16384.ktx2", "ktx2-etc1s-slice-ends-early-16384.ktx2",
+           "ktx2-etc1s-claims-65535-endpoints.ktx2"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",
             "complete-2048-flat-arithmetic-progressive.jpg"]
