@@ -38,24 +38,30 @@ constexpr unsigned selectorLowBit[4] = {1, 0, 0, 1};
 constexpr int etc1Modifiers[8][4] = {{2, 8, -2, -8}, {5, 17, -5, -17}, {9, 29, -9, -29}, {13, 42, -13, -42},
     {18, 60, -18, -60}, {24, 80, -24, -80}, {33, 106, -33, -106}, {47, 183, -47, -183}};
 
-// The texels of a block this decoder wrote (both halves one colour and one table), channel
-// `first` onward `count` channels into rgba, rows first: quicker than a general ETC1 decode.
-void etc1sTexels(const unsigned char* block, int first, int count, unsigned char* rgba)
+// The four colours the texels of a block this decoder wrote (both halves one colour and one
+// table) choose from, by their ETC1 index bits (MSB, LSB).
+void blockPalette(const unsigned char* block, unsigned char (&palette)[4][3])
 {
     const int* modifiers = etc1Modifiers[block[3] >> 5];
-    const unsigned high = static_cast<unsigned>(block[4]) << 8 | block[5];
-    const unsigned low = static_cast<unsigned>(block[6]) << 8 | block[7];
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            const int bit = x * 4 + y;
-            const int modifier = modifiers[((high >> bit) & 1) << 1 | ((low >> bit) & 1)];
-            unsigned char* texel = rgba + (y * 4 + x) * 4;
-            for (int channel = first; channel < first + count; ++channel) {
-                const int base = (block[channel] & 0xF8) | block[channel] >> 5;
-                texel[channel] = static_cast<unsigned char>(std::clamp(base + modifier, 0, 255));
-            }
+    for (int index = 0; index < 4; ++index) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const int base = (block[channel] & 0xF8) | block[channel] >> 5;
+            palette[index][channel] = static_cast<unsigned char>(std::clamp(base + modifiers[index], 0, 255));
         }
     }
+}
+
+// The 16 texels' palette indices, bit x * 4 + y of each half as ETC1 keeps them, packed
+// 2 bits each.
+std::uint32_t texelIndices(const unsigned char* block)
+{
+    const unsigned high = static_cast<unsigned>(block[4]) << 8 | block[5];
+    const unsigned low = static_cast<unsigned>(block[6]) << 8 | block[7];
+    std::uint32_t indices = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        indices |= (((high >> bit) & 1) << 1 | ((low >> bit) & 1)) << (bit * 2);
+    }
+    return indices;
 }
 
 // A count sent in chunks of chunkBits, each with a flag bit above it that says another follows.
@@ -391,21 +397,26 @@ std::string Etc1sCodebooks::decodePicture(
     if (!refusal.empty()) {
         return refusal;
     }
-    unsigned char colourTexels[64];
-    unsigned char alphaTexels[64];
     for (int blockY = 0; blockY < blocksY; ++blockY) {
         for (int blockX = 0; blockX < blocksX; ++blockX) {
             const std::size_t block = (static_cast<std::size_t>(blockY) * blocksX + blockX) * 8;
-            etc1sTexels(colourBlocks.get() + block, 0, 3, colourTexels);
-            etc1sTexels(alphaBlocks.get() + block, 1, 1, alphaTexels);
+            unsigned char colours[4][3];
+            unsigned char alphas[4][3];
+            blockPalette(colourBlocks.get() + block, colours);
+            blockPalette(alphaBlocks.get() + block, alphas);
+            const std::uint32_t colourIndices = texelIndices(colourBlocks.get() + block);
+            const std::uint32_t alphaIndices = texelIndices(alphaBlocks.get() + block);
             const int rows = std::min(4, height - blockY * 4);
             const int columns = std::min(4, width - blockX * 4);
             for (int row = 0; row < rows; ++row) {
                 unsigned char* texel = out + ((static_cast<std::size_t>(blockY) * 4 + row) * width + blockX * 4) * 4;
                 for (int column = 0; column < columns; ++column, texel += 4) {
-                    const int at = (row * 4 + column) * 4;
-                    std::memcpy(texel, colourTexels + at, 3);
-                    texel[3] = alphaTexels[at + 1];
+                    const int shift = (column * 4 + row) * 2;
+                    const unsigned char* colour = colours[(colourIndices >> shift) & 3];
+                    texel[0] = colour[0];
+                    texel[1] = colour[1];
+                    texel[2] = colour[2];
+                    texel[3] = alphas[(alphaIndices >> shift) & 3][1];
                 }
             }
         }
