@@ -2,12 +2,14 @@
 // texel by texel against the ETC1S definition, orientation, alpha and cube maps; every
 // refusal with its reason; and the public encoder's files of ../shared/corpus/basis against
 // the public transcoder's pictures of every level and face.
+#include "CompressedTextureTestAccess.h"
 #include "Etc1sFile.h"
 #include "GlState.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
 
 #include "BasisLoader.h"
+#include "CompressedTexture.h"
 #include "FileData.h"
 #include "Ktx2Loader.h"
 #include "LoadFailure.h"
@@ -226,13 +228,13 @@ TEST(Etc1s, LevelsFacesAndOrientation)
 }
 
 // What the driver is given: ETC1 blocks of every level (sent as ETC2 RGB8 where the context
-// takes it, decoded otherwise) read back as sent and, decoded by the driver, as we decode
-// them; or the RGBA texels of a picture with alpha. Mesa reads the top level of a block chain
-// back as zeros (its blocks read back right), so the top level is also sent alone.
+// takes it, decoded by us where it does not) read back as sent and, decoded by the driver, as
+// we decode them; or the RGBA texels of a picture with alpha. Mesa reads the top level of a
+// block chain back as zeros (its blocks read back right), so the top level is also sent alone.
 TEST(Etc1s, UploadedLevelsReadBackAsDecoded)
 {
     const etc1sfile::Codebooks books = sampleCodebooks();
-    const bool etc2 = glewIsSupported("GL_ARB_ES3_compatibility");
+    enum class Send { chain, topAlone, decodedChain };
     for (const bool alpha : {false, true}) {
         SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
         std::vector<std::vector<Picture>> levels;
@@ -242,34 +244,41 @@ TEST(Etc1s, UploadedLevelsReadBackAsDecoded)
         }
         const auto texture = decodeKtx2(ktx2Etc1s(books, 16, 16, levels));
         ASSERT_NE(texture, nullptr) << lastLoadFailure();
-        for (const bool chain : {true, false}) {
+        for (const Send send : {Send::chain, Send::topAlone, Send::decodedChain}) {
+            if (send == Send::decodedChain) {
+                if (alpha) {
+                    continue;
+                }
+                CompressedTextureTestAccess::refuseEveryFormat(static_cast<CompressedTexture&>(*texture));
+            }
+            const bool etc2 = send != Send::decodedChain && glewIsSupported("GL_ARB_ES3_compatibility");
             TextureObject bound;
-            texture->upload(GL_TEXTURE_2D, chain);
-            const int stored = alpha || !chain ? 1 : 5;
+            texture->upload(GL_TEXTURE_2D, send != Send::topAlone);
+            const int stored = alpha || send == Send::topAlone ? 1 : 5;
             std::size_t offset = 0;
             for (int level = 0; level < stored; ++level) {
-                SCOPED_TRACE("level " + std::to_string(level) + (chain ? " of the chain" : " alone"));
+                SCOPED_TRACE("level " + std::to_string(level) + " of send " + std::to_string(static_cast<int>(send)));
                 const int size = 16 >> level;
                 std::vector<unsigned char> ours(static_cast<std::size_t>(size) * size * 4);
                 std::vector<unsigned char> driver(ours.size());
                 if (alpha) {
                     std::copy(texture->pixels, texture->pixels + ours.size(), ours.begin());
                 } else {
-                    const std::size_t size8 = levelBytes({BlockFamily::etc1}, size, size);
+                    const std::size_t levelSize = levelBytes({BlockFamily::etc1}, size, size);
                     decodeBlockLevel({BlockFamily::etc1}, size, size, texture->pixels + offset, ours.data(), 4);
                     if (etc2) {
-                        std::vector<unsigned char> sent(size8);
+                        std::vector<unsigned char> sent(levelSize);
                         glGetCompressedTexImage(GL_TEXTURE_2D, level, sent.data());
                         EXPECT_TRUE(std::equal(sent.begin(), sent.end(), texture->pixels + offset));
                     }
-                    offset += size8;
+                    offset += levelSize;
                 }
-                if (alpha || !chain || level > 0 || !etc2) {
+                if (!(etc2 && send == Send::chain && level == 0)) {
                     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, driver.data());
                     EXPECT_EQ(driver, ours);
                 }
             }
-            EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), !alpha && etc2 ? GL_TRUE : GL_FALSE);
+            EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), etc2 && !alpha ? GL_TRUE : GL_FALSE);
             EXPECT_TRUE(drainGlErrors().empty());
         }
     }
