@@ -3,6 +3,7 @@
 #include "FileData.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
+#include "basis/BasisFile.h"
 #include "common/LoadRefusal.h"
 #include "dds/DdsCube.h"
 #include "ktx/KtxFiles.h"
@@ -71,6 +72,8 @@ CubeTexture* loadCubeTexture(const char* fileName)
         cube.reset(loadKtxCube(*file, ktx::readKtx1));
     } else if (strcasecmp(dot, ".ktx2") == 0) {
         cube.reset(loadKtxCube(*file, ktx::readKtx2));
+    } else if (strcasecmp(dot, ".basis") == 0) {
+        cube.reset(loadKtxCube(*file, basis::readBasis));
     } else {
         return refuseLoad("no cube-map reader for the extension \"%s\"", dot + 1);
     }

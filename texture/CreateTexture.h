@@ -15,7 +15,7 @@ namespace glintvale {
 // Call it on the thread that owns the OpenGL context.
 GLINTVALE_API GLuint createTexture2D(const char* fileName);
 
-// The six faces of a DDS (.dds) or KTX (.ktx, .ktx2) cube map, each with its levels, chosen
+// The six faces of a DDS (.dds), KTX (.ktx, .ktx2) or Basis (.basis) cube map, each with its levels, chosen
 // by the file name's extension; null, with the reason set, for a file without six faces.
 GLINTVALE_API CubeTexture* loadCubeTexture(const char* fileName);
 

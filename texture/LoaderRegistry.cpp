@@ -2,6 +2,7 @@
 
 #include "FileData.h"
 #include "Texture.h"
+#include "basis/BasisLoader.h"
 #include "bmp/BmpLoader.h"
 #include "common/LoadRefusal.h"
 #include "dds/DdsLoader.h"
@@ -65,6 +66,7 @@ struct Signature {
 };
 
 constexpr Signature signatures[] = {
+    {"basis", "Basis", "sB\x13", 4},
     {"bmp", "BMP", "BM", 2},
     {"dds", "DDS", "DDS ", 4},
     {"jpg", "JPEG", "\xFF\xD8\xFF", 3},
@@ -177,6 +179,7 @@ void registerStandardLoaders()
     // and from then on only read it.
     std::call_once(standardLoadersRegistered, [] {
         // Loaders live as long as the process; each key gets an object of its own.
+        static BasisLoader basisLoader;
         static BmpLoader bmpLoader;
         static DdsLoader ddsLoader;
         static JpegLoader jpgLoader;
@@ -185,6 +188,7 @@ void registerStandardLoaders()
         static Ktx2Loader ktx2Loader;
         static PngLoader pngLoader;
         static TgaLoader tgaLoader;
+        registerLoader("basis", &basisLoader);
         registerLoader("bmp", &bmpLoader);
         registerLoader("dds", &ddsLoader);
         registerLoader("jpg", &jpgLoader);

@@ -28,7 +28,8 @@ CONSUMER_SOURCE = os.path.join(SOURCE, "tests", "package", "consumer")
 LIBRARIES = ["glintvale-texture", "glintvale-engine", "glintvale-objects"]
 TEXTURE_HEADERS = ["CompressedTexture.h", "CreateTexture.h", "Export.h", "FileData.h", "FileSource.h", "LoadFailure.h",
                    "LoaderRegistry.h", "Texture.h", "TextureLoader.h", "BmpLoader.h", "DdsLoader.h", "JpegLoader.h",
-                   "PngLoader.h", "TgaLoader.h", "CubeTexture.h", "Ktx1Loader.h", "Ktx2Loader.h", "Image.h"]
+                   "PngLoader.h", "TgaLoader.h", "CubeTexture.h", "Ktx1Loader.h", "Ktx2Loader.h", "Image.h",
+                   "BasisLoader.h"]
 HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txcSphere.h"]
 # The engine's own helpers, whose short global names would meet a user's, and the texture
 # library's readers, block decoders and pixel stores.
@@ -41,7 +42,7 @@ PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "Field
 PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
                 "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
                 "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory", "setDecodeBudget",
-                "createTexture2D", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "loadCubeTexture",
+                "createTexture2D", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "BasisLoader", "loadCubeTexture",
                 "createTextureCube", "setDecodeThreads"}
 COMMON_FILES = ["bin/glintvale-texture",
                 "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",

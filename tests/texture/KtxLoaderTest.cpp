@@ -633,9 +633,15 @@ std::vector<Refusal> ktx2Refusals()
     fields = ktx2Plain(0, 4, 4);
     fields.colorModel = 163;
     fields.scheme = ktxfile::basisLz;
-    add("BasisLZ", fields, {pixels}, "Basis Universal BasisLZ supercompression is not supported");
+    add("BasisLZ without its global data", fields, {pixels},
+        "the BasisLZ global data holds 0 bytes and its header and 1 image descriptions need 40");
+    fields.colorModel = 166;
+    add("BasisLZ holding UASTC", fields, {pixels},
+        "BasisLZ supercompression holds ETC1S data and the file's vkFormat is 0, colour model 166");
+    fields.colorModel = 163;
     fields.scheme = ktxfile::none;
-    add("ETC1S without BasisLZ", fields, {pixels}, "Basis Universal ETC1S data is not supported");
+    add("ETC1S without BasisLZ", fields, {pixels},
+        "Basis Universal ETC1S data needs BasisLZ supercompression and the supercompressionScheme is 0");
     fields.colorModel = 1;
     add("UNDEFINED plain", fields, {pixels}, "the KTX 2 vkFormat is 0 (UNDEFINED) and the colour model 1 is not supported");
     fields = ktx2Plain(37, 2, 2);

@@ -3,6 +3,7 @@
 #include "BmpFile.h"
 #include "DdsFile.h"
 #include "EncodedImages.h"
+#include "Etc1sFile.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
@@ -46,6 +47,16 @@ std::vector<Sample> samples()
         {"DDS", "dds", ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), {1, 2, 3, 4})},
         {"KTX 1", "ktx", ktxfile::ktx1File(ktxfile::Ktx1Fields {}, {noiseBytes(64, 1)})},
         {"KTX 2", "ktx2", ktxfile::ktx2File(ktxfile::Ktx2Fields {}, {noiseBytes(64, 2)})},
+        {"Basis", "basis", [] {
+             etc1sfile::Codebooks books;
+             books.endpoints = {{4, 9, 30, 3}};
+             books.selectors = {{0x1B, 0xE4, 0x1B, 0xE4}};
+             // With alpha: decoded texels, which the comparison below reads whole.
+             etc1sfile::BasisFields fields;
+             fields.flags = 1 | 4;
+             const Bytes slice = etc1sfile::slice(books, 1, 1, {0}, {0});
+             return etc1sfile::basisFile(fields, books, {{{slice, slice}}});
+         }()},
     };
 }
 

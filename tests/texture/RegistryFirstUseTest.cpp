@@ -46,7 +46,7 @@ TEST(RegistryFirstUse, ApplicationLoaderRegisteredBeforeTheFirstLoadKeepsItsExte
     EXPECT_EQ(texture->components, 4) << "the application's loader answered, not BmpLoader";
     EXPECT_EQ(application.calls, 1);
     EXPECT_EQ(loaderRegistry["bmp"], &application);
-    EXPECT_EQ(loaderRegistry.size(), 8u) << "the other seven standard loaders were added";
+    EXPECT_EQ(loaderRegistry.size(), 9u) << "the other eight standard loaders were added";
 
     static ApplicationLoader late;
     EXPECT_FALSE(registerLoader("BMP", &late));

@@ -191,7 +191,7 @@ TEST(ThreadedLoad, EveryThreadSeesItsOwnTexturesAndReasons)
     }
     const std::string messages = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(loaderRegistry.size(), 8u) << "the standard loaders were registered once";
+    EXPECT_EQ(loaderRegistry.size(), 9u) << "the standard loaders were registered once";
 
     // The same files loaded again on this thread alone are what every thread must have got.
     std::vector<Outcome> alone;

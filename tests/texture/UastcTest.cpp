@@ -13,6 +13,7 @@
 #include "CubeTexture.h"
 #include "Ktx2Loader.h"
 #include "LoadFailure.h"
+#include "LoaderRegistry.h"
 #include "PngLoader.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/UastcBlocks.h"
@@ -110,7 +111,7 @@ double psnr(const Bytes& first, const Bytes& second)
     return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
-// reference/FILE.levelL.faceF.png of the corpus's KTX 2 UASTC files, by file.
+// reference/FILE.levelL.faceF.png of the corpus's UASTC files (KTX 2 and .basis), by file.
 struct ReferencePicture {
     std::string png;
     int level;
@@ -126,22 +127,21 @@ std::map<std::string, std::vector<ReferencePicture>> uastcReferences()
     }
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
-        const std::size_t levelAt = name.find(".ktx2.level");
+        const std::size_t levelAt = name.find(".level");
         if (name.rfind("uastc_", 0) != 0 || levelAt == std::string::npos) {
             continue;
         }
         int level = 0;
         int face = 0;
-        if (std::sscanf(name.c_str() + levelAt, ".ktx2.level%d.face%d.png", &level, &face) == 2) {
-            byFile[name.substr(0, levelAt + 5)].push_back({corpus + "/reference/" + name, level, face});
+        if (std::sscanf(name.c_str() + levelAt, ".level%d.face%d.png", &level, &face) == 2) {
+            byFile[name.substr(0, levelAt)].push_back({corpus + "/reference/" + name, level, face});
         }
     }
     closedir(folder);
     return byFile;
 }
 
-// Each face's blocks with all their levels: the KTX 2 loader's texture, or every face of the
-// cube map.
+// Each face's blocks with all their levels: the loaded texture, or every face of the cube map.
 std::vector<std::unique_ptr<Texture>> facesOf(const std::string& path)
 {
     std::vector<std::unique_ptr<Texture>> faces;
@@ -151,7 +151,7 @@ std::vector<std::unique_ptr<Texture>> facesOf(const std::string& path)
             faces.push_back(cube->faceTexture(face));
         }
     } else {
-        faces.push_back(loadBytes<Ktx2Loader>(readFile(path)));
+        faces.emplace_back(loadTexture(path.c_str()));
     }
     return faces;
 }
@@ -312,7 +312,7 @@ Bytes bc7Level(const CompressedTexture& texture, int level)
 
 } // namespace
 
-// Every level and face of every KTX 2 UASTC file of the corpus decodes within 1 per channel
+// Every level and face of every UASTC file of the corpus decodes within 1 per channel
 // of the public transcoder's picture; the largest difference per file is printed.
 TEST(UastcCorpus, EveryLevelAndFaceMatchesTheTranscodersPicture)
 {

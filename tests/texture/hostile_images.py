@@ -18,7 +18,7 @@ import zlib
 from PIL import Image, ImageFile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from image_files import bmp, dds, ktx, png, tga  # noqa: E402
+from image_files import bmp, dds, etc1s, ktx, png, tga  # noqa: E402
 
 LARGEST = 16384
 
@@ -189,6 +189,12 @@ def ktx2_repeating(vk_format, side, texel_bytes, scheme, inflated=None, faces=1)
     return ktx.ktx2_file(vk_format, side, side, [data], scheme=scheme, faces=faces, entries=[(0, None, stated)])
 
 
+def etc1s_claiming(side, colour, **global_options):
+    """A KTX 2 file of BasisLZ ETC1S whose one picture is the given colour slice."""
+    return ktx.ktx2_file(0, side, side, [colour], scheme=1, color_model=163,
+                         entries=[(0, None, 0)], global_data=etc1s.global_data([(colour, b"")], **global_options))
+
+
 def hostile_files():
     """Name -> (bytes, expected outcome)."""
     big = LARGEST
@@ -286,6 +292,12 @@ def hostile_files():
                                                                      scheme=ktx.SCHEME_ZSTD,
                                                                      entries=[(0, None, big * big)]),
                                                        refused("cannot inflate to the 268435456 bytes stated")),
+        "ktx2-etc1s-few-bytes-claim-16384.ktx2": (etc1s_claiming(big, etc1s.one_block_slice()),
+                                                  refused("cannot hold 16777216 blocks")),
+        "ktx2-etc1s-slice-ends-early-16384.ktx2": (etc1s_claiming(big, etc1s.one_block_slice() + bytes(1 << 17)),
+                                                   refused("end before its 4096x4096 blocks")),
+        "ktx2-etc1s-claims-65535-endpoints.ktx2": (etc1s_claiming(4, etc1s.one_block_slice(), claimed_endpoints=65535),
+                                                   refused("end before its 65535 endpoints")),
         "tga-rle-claims-16384.tga": (tga_rle_claiming(big, big, 16), refused("needs at least")),
         "png-tiny-idat-claims-16384.png": (png.file_bytes(big, big, 6, 8, zlib.compress(bytes(64))),
                                            refused("cannot inflate to")),
@@ -343,7 +355,9 @@ CRAFTED = ["baseline-claims-16384.jpg", "progressive-claims-16384.jpg", "progres
            "ktx2-zstd-inflates-past-stated.ktx2", "ktx2-zlib-inflates-past-stated.ktx2", "ktx2-zstd-4G-layers.ktx2",
            "ktx2-zstd-256GB-of-layers.ktx2", "ktx2-zlib-claims-past-its-data.ktx2", "ktx2-zstd-1GB-ends-early.ktx2",
            "ktx2-zstd-1GB-inflates-past-stated.ktx2",
-           "ktx2-uastc-full-chain-claims-16384.ktx2", "ktx2-uastc-zstd-few-bytes-claim-16384.ktx2"]
+           "ktx2-uastc-full-chain-claims-16384.ktx2", "ktx2-uastc-zstd-few-bytes-claim-16384.ktx2",
+           "ktx2-etc1s-few-bytes-claim-16384.ktx2", "ktx2-etc1s-slice-ends-early-16384.ktx2",
+           "ktx2-etc1s-claims-65535-endpoints.ktx2"]
 COMPLETE = ["complete-4096.png", "complete-16384-strip.jpg", "complete-16384-strip-progressive.jpg",
             "complete-16384-strip-progressive-444.jpg", "complete-8192-flat-arithmetic.jpg",
             "complete-2048-flat-arithmetic-progressive.jpg"]

@@ -3,7 +3,9 @@
 #include "CompressedFormats.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
+#include "ktx/Ktx2BasisLz.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -30,6 +32,8 @@ struct Header {
     std::uint32_t dfdLength;
     std::uint32_t kvdOffset;
     std::uint32_t kvdLength;
+    std::uint64_t sgdOffset;
+    std::uint64_t sgdLength;
 };
 
 std::uint64_t u64(FieldReader& reader)
@@ -66,24 +70,52 @@ bool readHeader(FieldReader& reader, Header& header)
     header.dfdLength = reader.u32();
     header.kvdOffset = reader.u32();
     header.kvdLength = reader.u32();
-    reader.skip(16); // supercompression global data: BasisLZ only
+    header.sgdOffset = u64(reader);
+    header.sgdLength = u64(reader);
     return reader.ok();
 }
 
-// With vkFormat 0 the descriptor's colour model names the payload: UASTC is kept as its
-// blocks; anything else is refused, saying what it is.
-bool readUndefinedFormat(const FileData& file, const Header& header, Image& image)
+// Channel identifier of an ETC1S descriptor's alpha sample.
+constexpr std::uint8_t channelAaa = 15;
+constexpr int descriptorSamplesAt = 24;
+constexpr int sampleSize = 16;
+
+// The colour model of the data format descriptor's first block, and whether one of its samples
+// is alpha.
+struct Descriptor {
+    std::uint8_t model = 0;
+    bool hasAlpha = false;
+};
+
+Descriptor readDescriptor(const FileData& file, const Header& header)
 {
-    FieldReader reader(file, static_cast<std::int64_t>(header.dfdOffset) + 12);
-    reader.begin("KTX 2 data format descriptor", 1);
-    const std::uint8_t model = header.dfdLength >= 13 ? reader.u8() : 0;
+    Descriptor descriptor;
+    // The descriptor's total size, then the block's identification and version words.
+    FieldReader reader(file, static_cast<std::int64_t>(header.dfdOffset) + 10);
+    reader.begin("KTX 2 data format descriptor", 3);
+    const std::uint16_t blockSize = reader.u16();
+    descriptor.model = header.dfdLength >= 13 ? reader.u8() : 0;
+    const std::uint32_t samplesEnd = std::min<std::uint32_t>(blockSize + 4u, header.dfdLength);
+    for (std::uint32_t sample = 4 + descriptorSamplesAt; sample + sampleSize <= samplesEnd; sample += sampleSize) {
+        FieldReader channel(file, static_cast<std::int64_t>(header.dfdOffset) + sample + 3);
+        channel.begin("KTX 2 data format descriptor sample", 1);
+        descriptor.hasAlpha = descriptor.hasAlpha || (channel.u8() & 0x0F) == channelAaa;
+    }
+    return descriptor;
+}
+
+// With vkFormat 0 (and no BasisLZ) the descriptor's colour model names the payload: UASTC is
+// kept as its blocks; anything else is refused, saying what it is.
+bool readUndefinedFormat(const Header& header, std::uint8_t model, Image& image)
+{
     if (model == colorModelUastc) {
         image.format.name = "UASTC";
         image.format.blockFormat = uastc4x4Format;
         return true;
     }
     if (model == colorModelEtc1s) {
-        refuseLoad("Basis Universal ETC1S data is not supported");
+        refuseLoad("Basis Universal ETC1S data needs BasisLZ supercompression and the supercompressionScheme is %u",
+            header.scheme);
     } else {
         refuseLoad("the KTX 2 vkFormat is 0 (UNDEFINED) and the colour model %u is not supported", model);
     }
@@ -94,7 +126,7 @@ bool checkScheme(const Header& header, Image& image)
 {
     switch (header.scheme) {
     case none: return true;
-    case basisLz: refuseLoad("Basis Universal BasisLZ supercompression is not supported"); return false;
+    case basisLz: return true; // the ETC1S data it holds is decoded whole
     case zstandard:
         image.supercompression = "zstd";
         image.scheme = Scheme::zstd;
@@ -113,14 +145,22 @@ struct LevelEntry {
     std::uint64_t uncompressedLength;
 };
 
-// Where a level lies and how large it is, checked against the file and its images.
-bool locateLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, Image& image)
+bool levelInFile(const FileData& file, int level, const LevelEntry& entry)
 {
     const std::uint64_t fileLength = static_cast<std::uint64_t>(file.length);
     if (entry.offset > fileLength || entry.length > fileLength - entry.offset) {
         refuseLoad("the KTX 2 level index gives level %d %llu bytes at byte %llu and the file holds %llu", level,
             static_cast<unsigned long long>(entry.length), static_cast<unsigned long long>(entry.offset),
             static_cast<unsigned long long>(fileLength));
+        return false;
+    }
+    return true;
+}
+
+// Where a level lies and how large it is, checked against the file and its images.
+bool locateLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, Image& image)
+{
+    if (!levelInFile(file, level, entry)) {
         return false;
     }
     const std::uint64_t faceSize = faceBytes(image.format, image.levelWidth(level), image.levelHeight(level), 1);
@@ -154,6 +194,26 @@ bool locateLevel(const FileData& file, const Header& header, int level, const Le
     return true;
 }
 
+bool readBasisLz(const FileData& file, const Header& header, const LevelEntry* entries, bool alpha, Image& image)
+{
+    const std::uint64_t fileLength = static_cast<std::uint64_t>(file.length);
+    if (header.sgdOffset > fileLength || header.sgdLength > fileLength - header.sgdOffset) {
+        refuseLoad("the KTX 2 supercompression global data is %llu bytes at byte %llu and the file holds %llu",
+            static_cast<unsigned long long>(header.sgdLength), static_cast<unsigned long long>(header.sgdOffset),
+            static_cast<unsigned long long>(fileLength));
+        return false;
+    }
+    std::vector<ByteSpan> levels;
+    for (int level = 0; level < image.levels; ++level) {
+        if (!levelInFile(file, level, entries[level])) {
+            return false;
+        }
+        levels.push_back({file.data + entries[level].offset, static_cast<std::size_t>(entries[level].length)});
+    }
+    const ByteSpan globalData = {file.data + header.sgdOffset, static_cast<std::size_t>(header.sgdLength)};
+    return readBasisLzLevels(globalData, levels, alpha, image);
+}
+
 } // namespace
 
 bool readKtx2(const FileData& file, int faces, Image& image)
@@ -164,8 +224,17 @@ bool readKtx2(const FileData& file, int faces, Image& image)
     if (!readHeader(reader, header) || !checkScheme(header, image)) {
         return false;
     }
-    if (header.vkFormat == 0) {
-        if (!readUndefinedFormat(file, header, image)) {
+    const Descriptor descriptor = header.vkFormat == 0 ? readDescriptor(file, header) : Descriptor();
+    const bool etc1s = header.scheme == basisLz;
+    if (etc1s && (header.vkFormat != 0 || descriptor.model != colorModelEtc1s)) {
+        refuseLoad("BasisLZ supercompression holds ETC1S data and the file's vkFormat is %u, colour model %u",
+            header.vkFormat, descriptor.model);
+        return false;
+    }
+    if (etc1s) {
+        image.format = PixelFormat();
+    } else if (header.vkFormat == 0) {
+        if (!readUndefinedFormat(header, descriptor.model, image)) {
             return false;
         }
     } else {
@@ -194,6 +263,9 @@ bool readKtx2(const FileData& file, int faces, Image& image)
     }
     if (!reader.ok()) {
         return false;
+    }
+    if (etc1s) {
+        return readBasisLz(file, header, entries, descriptor.hasAlpha, image);
     }
     for (int level = 0; level < image.levels; ++level) {
         if (!locateLevel(file, header, level, entries[level], image)) {

@@ -37,8 +37,10 @@ char verticalOrientation(const char* value, std::size_t size)
 
 std::size_t Image::faceBytes(int level) const
 {
-    return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level),
-        stored[static_cast<std::size_t>(level)].rowAlignment));
+    // Levels not yet located (decoded Basis levels among them) have unpadded rows.
+    const std::size_t at = static_cast<std::size_t>(level);
+    const int rowAlignment = at < stored.size() ? stored[at].rowAlignment : 1;
+    return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level), rowAlignment));
 }
 
 std::string Image::description() const

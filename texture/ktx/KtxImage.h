@@ -41,6 +41,8 @@ struct Image {
     bool rowZeroIsTop = true;
 
     std::vector<StoredLevel> stored;
+    // Levels decoded from Basis data, which stored then points into.
+    std::unique_ptr<unsigned char[]> transcoded;
 
     int levelWidth(int level) const { return width >> level > 0 ? width >> level : 1; }
     int levelHeight(int level) const { return height >> level > 0 ? height >> level : 1; }

@@ -101,24 +101,33 @@ Bytes ktx2File(const Ktx2Fields& fields, const std::vector<Bytes>& levels)
         appendLittleEndian(bytes, value, 4);
     }
     const std::size_t dfdOffset = ktx2LevelIndex + 24 * levels.size();
-    constexpr std::uint32_t dfdSize = 28;
+    const std::uint32_t dfdSize = 28 + 16 * static_cast<std::uint32_t>(fields.sampleChannels.size());
     const Bytes keyValues = keyValueData(fields.keyValues, false);
     const std::size_t kvdOffset = dfdOffset + dfdSize;
     for (std::uint32_t value : {static_cast<std::uint32_t>(dfdOffset), dfdSize,
              static_cast<std::uint32_t>(keyValues.empty() ? 0 : kvdOffset), static_cast<std::uint32_t>(keyValues.size())}) {
         appendLittleEndian(bytes, value, 4);
     }
-    appendU64(bytes, 0); // supercompression global data
-    appendU64(bytes, 0);
+    const std::size_t globalDataOffset = (kvdOffset + keyValues.size() + 7) / 8 * 8;
+    appendU64(bytes, fields.globalData.empty() ? 0 : globalDataOffset);
+    appendU64(bytes, fields.globalData.size());
     bytes.resize(dfdOffset, 0); // the level index, filled in below
 
     // One basic descriptor block: its header, then colour model, primaries, transfer, flags.
     appendLittleEndian(bytes, dfdSize, 4);
     appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 2 | (24u << 16), 4);
+    appendLittleEndian(bytes, 2 | ((dfdSize - 4) << 16), 4);
     bytes.insert(bytes.end(), {fields.colorModel, 1, 1, 0});
-    bytes.resize(dfdOffset + dfdSize, 0);
+    bytes.resize(dfdOffset + 28, 0);
+    for (std::uint8_t channel : fields.sampleChannels) {
+        bytes.insert(bytes.end(), {0, 0, 63, channel});
+        bytes.resize(bytes.size() + 12, 0);
+    }
     bytes.insert(bytes.end(), keyValues.begin(), keyValues.end());
+    if (!fields.globalData.empty()) {
+        bytes.resize(globalDataOffset, 0);
+        bytes.insert(bytes.end(), fields.globalData.begin(), fields.globalData.end());
+    }
 
     // Smallest level first in the file, as writers store them.
     for (std::size_t level = levels.size(); level-- > 0;) {
@@ -129,7 +138,8 @@ Bytes ktx2File(const Ktx2Fields& fields, const std::vector<Bytes>& levels)
         const std::size_t entry = ktx2LevelIndex + 24 * level;
         putU64(bytes, entry, bytes.size());
         putU64(bytes, entry + 8, stored.size());
-        putU64(bytes, entry + 16, levels[level].size());
+        // BasisLZ levels state no uncompressed length: their slices say it.
+        putU64(bytes, entry + 16, fields.scheme == basisLz ? 0 : levels[level].size());
         bytes.insert(bytes.end(), stored.begin(), stored.end());
     }
     return bytes;

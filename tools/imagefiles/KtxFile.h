@@ -62,6 +62,9 @@ struct Ktx2Fields {
     std::uint32_t scheme = none;
     std::uint8_t colorModel = 1; // RGBSDA
     KeyValues keyValues;
+    // The descriptor's samples, by channel identifier (ETC1S: 0 RGB, 15 alpha); none by default.
+    std::vector<std::uint8_t> sampleChannels;
+    Bytes globalData; // supercompression global data (BasisLZ), after the key/value data
 };
 
 // The level index's place: entry i (byte offset, length, uncompressed length) is here.

@@ -80,19 +80,21 @@ def zlib_repeating(byte, size):
 
 
 def ktx2_file(vk_format, width, height, levels_data, scheme=SCHEME_NONE, faces=1, layers=0, levels=None,
-              entries=None, color_model=1, key_values=()):
+              entries=None, color_model=1, key_values=(), global_data=b""):
     """A KTX 2 file: levels_data holds each level's bytes, supercompressed here by the scheme
     unless entries is given. entries then replaces the level index as (offset, length,
     uncompressed length) triples, offsets counted from the first level's start (a length of None
     is the data's), and
-    levels_data is stored as it is."""
+    levels_data is stored as it is. global_data is the supercompression global data (BasisLZ)."""
     count = len(levels_data) if levels is None else levels
     index_size = LEVEL_ENTRY.size * max(count, 1)
     dfd_offset = KTX2_HEADER.size + index_size
     dfd = struct.pack("<IIIBBBB", 28, 0, 2 | 24 << 16, color_model, 1, 1, 0) + bytes(12)
     key_values = key_value_data(key_values)
     kvd_offset = dfd_offset + len(dfd)
-    data_start = kvd_offset + len(key_values)
+    sgd_offset = kvd_offset + len(key_values)
+    sgd_offset += -sgd_offset % 8
+    data_start = sgd_offset + len(global_data)
     data_start += -data_start % 16
     index = b""
     body = b""
@@ -107,8 +109,10 @@ def ktx2_file(vk_format, width, height, levels_data, scheme=SCHEME_NONE, faces=1
     header = KTX2_HEADER.pack(identifier=KTX2_IDENTIFIER, vk_format=vk_format, type_size=1, width=width,
                               height=height, faces=faces, layers=layers, levels=count, scheme=scheme,
                               dfd_offset=dfd_offset, dfd_length=len(dfd),
-                              kvd_offset=kvd_offset if key_values else 0, kvd_length=len(key_values))
+                              kvd_offset=kvd_offset if key_values else 0, kvd_length=len(key_values),
+                              sgd_offset=sgd_offset if global_data else 0, sgd_length=len(global_data))
     head = header + index.ljust(index_size, b"\0") + dfd + key_values
+    head += bytes(-len(head) % 8) + global_data if global_data else b""
     return head + bytes(data_start - len(head)) + body
 
 
