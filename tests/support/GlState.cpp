@@ -49,6 +49,23 @@ GLint readTextureLevelParameter(GLint level, GLenum parameter, GLenum target)
     return value;
 }
 
+std::vector<unsigned char> readTextureLevel(GLint level)
+{
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_WIDTH))
+        * static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_HEIGHT)) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+std::vector<unsigned char> readCompressedTextureLevel(GLint level)
+{
+    std::vector<unsigned char> blocks(
+        static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE)));
+    glGetCompressedTexImage(GL_TEXTURE_2D, level, blocks.data());
+    return blocks;
+}
+
 std::vector<GLenum> drainGlErrors()
 {
     std::vector<GLenum> errors;

@@ -18,6 +18,11 @@ GLint readInteger(GLenum parameter);
 GLint readTextureParameter(GLenum parameter, GLenum target = GL_TEXTURE_2D);
 GLint readTextureLevelParameter(GLint level, GLenum parameter, GLenum target = GL_TEXTURE_2D);
 
+// A level of the texture bound to GL_TEXTURE_2D as OpenGL gives it back: RGBA bytes with rows
+// packed tight, and its compressed blocks as stored.
+std::vector<unsigned char> readTextureLevel(GLint level);
+std::vector<unsigned char> readCompressedTextureLevel(GLint level);
+
 // Every pending error code, oldest first; leaves none pending.
 std::vector<GLenum> drainGlErrors();
 

@@ -6,6 +6,7 @@
 #include "GlState.h"
 #include "ImageBytes.h"
 #include "ScratchDirectory.h"
+#include "TestBytes.h"
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
@@ -54,12 +55,6 @@ std::string sizeName(BlockSize size)
 bool haveAstcenc()
 {
     return std::system("astcenc -help > /dev/null 2>&1") == 0;
-}
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // An uncompressed 32-bit TGA, rows from the top, as astcenc reads it.
@@ -163,15 +158,6 @@ long offByOneFromMesa(const Bytes& ours, const Bytes& mesa)
     return offByOne;
 }
 
-int largestDifference(const Bytes& first, const Bytes& second)
-{
-    int largest = first.size() == second.size() ? 0 : 256;
-    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
-        largest = std::max(largest, std::abs(first[i] - second[i]));
-    }
-    return largest;
-}
-
 Bytes decodeOurs(int format, int width, int height, const Bytes& blocks, const char** reason = nullptr)
 {
     Bytes rgba(static_cast<std::size_t>(width) * height * 4);
@@ -183,13 +169,6 @@ Bytes decodeOurs(int format, int width, int height, const Bytes& blocks, const c
     return rgba;
 }
 
-Bytes readLevel(int level, int width, int height)
-{
-    Bytes rgba(static_cast<std::size_t>(width) * height * 4);
-    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
 // Mesa's decoding of one level of blocks.
 Bytes mesaDecode(int format, int width, int height, const Bytes& blocks)
 {
@@ -197,7 +176,7 @@ Bytes mesaDecode(int format, int width, int height, const Bytes& blocks)
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(format), width, height, 0,
         static_cast<GLsizei>(blocks.size()), blocks.data());
     EXPECT_TRUE(drainGlErrors().empty());
-    return readLevel(0, width, height);
+    return readTextureLevel(0);
 }
 
 // What astcenc's block query says the blocks are.
@@ -330,7 +309,7 @@ TEST(AstcLevels, HdrBlocksAreRefusedWithAReason)
     TextureObject fallback;
     CompressedTextureTestAccess::refuseEveryFormat(texture);
     texture.upload(GL_TEXTURE_2D, false);
-    const Bytes shown = readLevel(0, 8, 8);
+    const Bytes shown = readTextureLevel(0);
     EXPECT_EQ(Bytes(shown.begin(), shown.begin() + 4), (Bytes {255, 0, 255, 255}));
 }
 
@@ -406,7 +385,7 @@ TEST(AstcUpload, FallbackShowsWhatTheDriverShows)
             EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
             std::vector<Bytes> fallbackLevels;
             for (int level = 0; level < levels; ++level) {
-                fallbackLevels.push_back(readLevel(level, std::max(width >> level, 1), std::max(height >> level, 1)));
+                fallbackLevels.push_back(readTextureLevel(level));
             }
             // Mesa 22.3 cannot read back ASTC textures of more than one level ("Unexpected
             // format in _mesa_decompress_image()"), so each level is read from a texture of its
@@ -452,7 +431,7 @@ TEST(AstcUpload, LevelsPastTheDataAreNotSent)
         EXPECT_TRUE(drainGlErrors().empty());
         if (fallback) {
             // (Mesa 22.3 cannot read back blocks of a texture of more than one level.)
-            const Bytes level1 = readLevel(1, 15, 15);
+            const Bytes level1 = readTextureLevel(1);
             EXPECT_EQ(std::count(level1.begin(), level1.end(), 255), 2 * 15 * 15);
             EXPECT_EQ(Bytes(level1.begin(), level1.begin() + 4), (Bytes {0, 255, 0, 255}));
         }

@@ -5,6 +5,7 @@
 #include "DdsFile.h"
 #include "LoaderTestBytes.h"
 #include "GlState.h"
+#include "TestBytes.h"
 
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
@@ -42,30 +43,6 @@ Bytes decodedLevel(int format, int width, int height, const unsigned char* block
 
 // ---- OpenGL read-back
 
-Bytes readLevel(int level)
-{
-    Bytes rgba(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_WIDTH) * readTextureLevelParameter(level, GL_TEXTURE_HEIGHT) * 4));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
-Bytes readCompressedLevel(int level)
-{
-    Bytes blocks(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE)));
-    glGetCompressedTexImage(GL_TEXTURE_2D, level, blocks.data());
-    return blocks;
-}
-
-int largestDifference(const Bytes& first, const Bytes& second)
-{
-    int largest = 0;
-    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
-        largest = std::max(largest, std::abs(first[i] - second[i]));
-    }
-    return largest;
-}
-
 // Uploads the texture again through the CPU fallback, into a texture object of its own, and
 // gives for each of its levels the largest channel difference from what the texture bound to
 // GL_TEXTURE_2D shows now; that binding is restored.
@@ -73,7 +50,7 @@ std::vector<int> fallbackDifferences(CompressedTexture& texture, int levels)
 {
     std::vector<Bytes> shown;
     for (int level = 0; level < levels; ++level) {
-        shown.push_back(readLevel(level));
+        shown.push_back(readTextureLevel(level));
     }
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -86,26 +63,17 @@ std::vector<int> fallbackDifferences(CompressedTexture& texture, int levels)
     EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), levels - 1);
     std::vector<int> differences;
     for (int level = 0; level < levels; ++level) {
-        differences.push_back(largestDifference(readLevel(level), shown[static_cast<std::size_t>(level)]));
+        differences.push_back(largestDifference(readTextureLevel(level), shown[static_cast<std::size_t>(level)]));
     }
     glDeleteTextures(1, &fallback);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return differences;
 }
 
-Bytes counting(std::size_t count)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<unsigned char>(i * 13 + 5);
-    }
-    return bytes;
-}
-
 std::unique_ptr<CompressedTexture> filledTexture(int width, int height, int format, int levels, int dataSize)
 {
     auto texture = std::make_unique<CompressedTexture>(width, height, 4, format, levels, dataSize);
-    const Bytes bytes = counting(static_cast<std::size_t>(dataSize));
+    const Bytes bytes = counting(static_cast<std::size_t>(dataSize), 13, 5);
     std::copy(bytes.begin(), bytes.end(), texture->pixels);
     return texture;
 }
@@ -214,7 +182,7 @@ TEST_F(CompressedUpload, EveryLevelIsSentFromItsOffset)
         EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_WIDTH), 4 >> level);
         EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_HEIGHT), 4 >> level);
         EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_INTERNAL_FORMAT), rgbDxt1);
-        EXPECT_EQ(readCompressedLevel(level), Bytes(texture->pixels + 8 * level, texture->pixels + 8 * level + 8));
+        EXPECT_EQ(readCompressedTextureLevel(level), Bytes(texture->pixels + 8 * level, texture->pixels + 8 * level + 8));
     }
     EXPECT_EQ(readTextureParameter(GL_TEXTURE_MAX_LEVEL), 2);
     EXPECT_TRUE(drainGlErrors().empty());
@@ -334,7 +302,7 @@ TEST_F(CompressedUpload, S3tcFilesReadBackLevelByLevelAsOurDecoderDecodes)
                 ASSERT_EQ(readTextureLevelParameter(level, GL_TEXTURE_HEIGHT), height);
                 const Bytes expected =
                     decodedLevel(kind.format, width, height, stored.data() + firstSlices[static_cast<std::size_t>(level)]);
-                const int difference = largestDifference(readLevel(level), expected);
+                const int difference = largestDifference(readTextureLevel(level), expected);
                 EXPECT_LE(difference, 1);
                 largest = std::max(largest, difference);
                 ++levelsCompared;
@@ -450,7 +418,7 @@ Bytes mesaCompressedChain(int format, int width, int height, int levels, float l
         const int h = std::max(height >> level, 1);
         const std::vector<float> picture = floatPicture(w, h, low, high, generator);
         glTexImage2D(GL_TEXTURE_2D, level, format, w, h, 0, GL_RGBA, GL_FLOAT, picture.data());
-        const Bytes blocks = readCompressedLevel(level);
+        const Bytes blocks = readCompressedTextureLevel(level);
         EXPECT_EQ(blocks.size(), CompressedTexture::levelSize(format, w, h));
         chain.insert(chain.end(), blocks.begin(), blocks.end());
     }

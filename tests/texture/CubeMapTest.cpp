@@ -6,6 +6,7 @@
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
+#include "TestBytes.h"
 
 #include "CompressedTexture.h"
 #include "CompressedTextureTestAccess.h"
@@ -83,15 +84,6 @@ Bytes dxt1Level(int face, int level, int side)
     return bytes;
 }
 
-Bytes join(const std::vector<Bytes>& parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 // Face after face, each with its levels, as DDS stores a cube map.
 template <class Level>
 Bytes faceMajor(int side, int levels, Level level)
@@ -102,7 +94,7 @@ Bytes faceMajor(int side, int levels, Level level)
             parts.push_back(level(face, l, std::max(side >> l, 1)));
         }
     }
-    return join(parts);
+    return joined(parts);
 }
 
 // Level after level, each with its six faces, as KTX stores one.
@@ -115,7 +107,7 @@ std::vector<Bytes> levelMajor(int side, int levels, Level level)
         for (int face = 0; face < faces; ++face) {
             faceParts.push_back(level(face, l, std::max(side >> l, 1)));
         }
-        parts.push_back(join(faceParts));
+        parts.push_back(joined(faceParts));
     }
     return parts;
 }
@@ -185,15 +177,6 @@ Bytes ktx1RgbCube(int side, int levels, bool padRows)
     fields.levels = static_cast<std::uint32_t>(levels);
     return ktxfile::ktx1File(
         fields, levelMajor(side, levels, [padRows](int f, int l, int s) { return rgbLevel(f, l, s, padRows); }));
-}
-
-Bytes counting(std::size_t count)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
-    }
-    return bytes;
 }
 
 // A plain RGBA8 cube map of side x side faces, one level.

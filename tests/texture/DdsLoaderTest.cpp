@@ -4,6 +4,7 @@
 // CompressedTextureTest.
 #include "DdsFile.h"
 #include "LoaderTestBytes.h"
+#include "TestBytes.h"
 
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
@@ -43,15 +44,6 @@ Bytes floats32(std::initializer_list<float> values)
         appendLittleEndian(out, bits, 4);
     }
     return out;
-}
-
-Bytes counting(std::size_t count)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
-    }
-    return bytes;
 }
 
 } // namespace

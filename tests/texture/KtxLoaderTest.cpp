@@ -4,6 +4,7 @@
 #include "DdsFile.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
+#include "TestBytes.h"
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
@@ -28,15 +29,6 @@ namespace {
 constexpr auto decodeKtx1 = loadBytes<Ktx1Loader>;
 constexpr auto decodeKtx2 = loadBytes<Ktx2Loader>;
 constexpr auto decodeDds = loadBytes<DdsLoader>;
-
-Bytes counting(std::size_t count, int step = 7)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<unsigned char>(i * step + 1);
-    }
-    return bytes;
-}
 
 // Rows of `rowBytes` each followed by padding to 4 bytes, as KTX 1 stores plain rows.
 Bytes paddedRows(const Bytes& tight, std::size_t rowBytes)
@@ -88,15 +80,6 @@ std::vector<Bytes> blockChain(int width, int height, int levels, std::size_t blo
         chain.push_back(counting(static_cast<std::size_t>((w + 3) / 4) * ((h + 3) / 4) * blockBytes, 11 + level));
     }
     return chain;
-}
-
-Bytes joined(const std::vector<Bytes>& parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
 }
 
 } // namespace

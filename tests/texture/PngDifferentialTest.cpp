@@ -7,6 +7,7 @@
 #include "LibpngReference.h"
 #include "LoadFailure.h"
 #include "PngLoader.h"
+#include "TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -456,12 +457,6 @@ TEST(PngDifferential, ChunkLengthLimitsGiveLibpngsOutcome)
         chunks.insert(chunks.end() - 2, { "tEXt", { 'a', 0 } });
         expectSameAsLibpng(fileOf(chunks), "stray IDAT of " + std::to_string(size));
     }
-}
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> pngFilesIn(const std::string& folder)

@@ -6,6 +6,7 @@
 #include "GlState.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
+#include "TestBytes.h"
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
@@ -41,12 +42,6 @@ using imagefiles::Bytes;
 namespace {
 
 const std::string corpus = GLINTVALE_CORPUS_DIR "/basis";
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool corpusPresent()
 {
@@ -89,15 +84,6 @@ Bytes decodeLevel(const unsigned char* levels, int width, int height, int level)
     Bytes rgba(static_cast<std::size_t>(w) * h * 4);
     decodeBlockLevel(uastcBlocks(), w, h, levels, rgba.data(), 4);
     return rgba;
-}
-
-int largestDifference(const Bytes& first, const Bytes& second)
-{
-    int largest = 0;
-    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
-        largest = std::max(largest, std::abs(first[i] - second[i]));
-    }
-    return largest;
 }
 
 double psnr(const Bytes& first, const Bytes& second)
@@ -254,22 +240,6 @@ public:
     }
 };
 
-Bytes readLevel(int level)
-{
-    Bytes rgba(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_WIDTH))
-        * readTextureLevelParameter(level, GL_TEXTURE_HEIGHT) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
-Bytes readCompressedLevel(int level)
-{
-    Bytes blocks(static_cast<std::size_t>(readTextureLevelParameter(level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE)));
-    glGetCompressedTexImage(GL_TEXTURE_2D, level, blocks.data());
-    return blocks;
-}
-
 // Mesa's decoding of one level of ASTC 4x4 blocks, a texture of its own: Mesa 22.3 cannot read
 // back ASTC textures of more than one level ("Unexpected format in _mesa_decompress_image()").
 Bytes mesaDecode(const Bytes& astc, int width, int height)
@@ -277,7 +247,7 @@ Bytes mesaDecode(const Bytes& astc, int width, int height)
     TextureObject texture;
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, width, height, 0,
         static_cast<GLsizei>(astc.size()), astc.data());
-    return readLevel(0);
+    return readTextureLevel(0);
 }
 
 // Level `level` of the texture's UASTC blocks, transcoded.
@@ -495,7 +465,7 @@ TEST(UastcUpload, EachTargetInTurnShowsTheDecodedPicture)
                 EXPECT_TRUE(drainGlErrors().empty());
                 for (int level = 0; level < texture->levels; ++level) {
                     EXPECT_EQ(readTextureLevelParameter(level, GL_TEXTURE_INTERNAL_FORMAT), expectedFormat);
-                    shown.push_back(astc ? readCompressedLevel(level) : readLevel(level));
+                    shown.push_back(astc ? readCompressedTextureLevel(level) : readTextureLevel(level));
                 }
             }
             double worst = 99.0;

@@ -34,6 +34,7 @@ target_link_libraries(png_reference PUBLIC texture PNG::PNG)
 # (skipped where it is absent) and the fuzzing seeds; its row filters against their definition.
 add_executable(texture_png_differential_tests EncodedImages.cpp PngDifferentialTest.cpp PngFiltersTest.cpp)
 target_link_libraries(texture_png_differential_tests PRIVATE png_reference imagefiles ZLIB::ZLIB GTest::gtest_main)
+target_include_directories(texture_png_differential_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_definitions(texture_png_differential_tests PRIVATE
   GLINTVALE_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus" GLINTVALE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 glintvale_add_test_binary(texture_png_differential_tests)
