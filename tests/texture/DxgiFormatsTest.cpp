@@ -9,23 +9,29 @@
 
 using namespace glintvale;
 
-// The DXGI table: every row in number order, and the ASTC numbers mapped to the OpenGL ASTC
-// formats (the sRGB and typeless forms as UNORM, as for every family).
+// The DXGI table: a row for exactly the numbers DXGI names, each found under its own number,
+// and the ASTC numbers mapped to the OpenGL ASTC formats (the sRGB and typeless forms as
+// UNORM, as for every family).
 TEST(DxgiFormats, TableNamesEveryNumberOnceAndMapsAstc)
 {
-    std::uint32_t named = 0;
+    // The numbers DXGI leaves unnamed: 116-129 before the video formats P208, V208 and V408
+    // (130-132), the fourth of each ASTC block size's four numbers, 188 after the last ASTC
+    // size, and everything past A4B4G4R4_UNORM (191).
+    const auto dxgiNames = [](std::uint32_t number) {
+        const bool astc = number >= 133 && number <= 187;
+        return number <= 115 || (number >= 130 && number <= 132) || (astc && (number - 133) % 4 != 3)
+            || (number >= 189 && number <= 191);
+    };
     for (std::uint32_t number = 0; number < 256; ++number) {
+        SCOPED_TRACE(number);
         const dds::DxgiFormat* format = dds::findDxgiFormat(number);
+        ASSERT_EQ(format != nullptr, dxgiNames(number));
         if (format != nullptr) {
             EXPECT_EQ(format->number, number);
             EXPECT_TRUE(format->layout == nullptr || format->blockFormat == 0) << format->name;
-            ++named;
         }
     }
-    EXPECT_EQ(named, 116u + 3u + 42u + 3u);
     EXPECT_STREQ(dds::findDxgiFormat(28)->name, "R8G8B8A8_UNORM");
-    EXPECT_EQ(dds::findDxgiFormat(116), nullptr);
-    EXPECT_EQ(dds::findDxgiFormat(136), nullptr);
 
     const char* sizes[] = {"4X4", "5X4", "5X5", "6X5", "6X6", "8X5", "8X6", "8X8", "10X5", "10X6", "10X8", "10X10",
         "12X10", "12X12"};
