@@ -1,5 +1,6 @@
-// Every way a load is refused, through the front door, with the words its reason must hold;
-// and a success, which clears the reason.
+// Refusals through the front door, with the words the reason must hold: the file system, the
+// choice of loader, and a few refusals of each loader on the way (each loader's own test file
+// holds the rest); and a success, which clears the reason.
 #include "BmpFile.h"
 #include "DdsFile.h"
 #include "EncodedImages.h"
@@ -159,10 +160,6 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     mapped16.pixelDepth = 16;
     TgaFields withId{2, 24, 1, 1};
     withId.idLength = 5;
-    BmpHeaderFields unknownHeader;
-    unknownHeader.infoHeaderSize = 66;
-    BmpHeaderFields twoPlanes;
-    twoPlanes.planes = 2;
     const Bytes oneGreyPixel = pngWithRows(1, 0, {}, {0, 9});
     // A colour profile before the header, which libpng's default reading refuses.
     Bytes profileFirst(oneGreyPixel.begin(), oneGreyPixel.begin() + 8);
@@ -176,17 +173,12 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
 
     // Longer than any extension, so only the file name's own (missing) dot can be the reason.
     const std::string longNameInDottedFolder = "folder.bmp/" + std::string(130, 'p');
-    BmpHeaderFields os2Huffman{1, 1, 1, 3};
-    os2Huffman.infoHeaderSize = 64;
     BmpHeaderFields overlapping{1, 1, 16, bmpBitFields};
     overlapping.masks = {0xF800, 0xFC00, 0x1F, 0};
     BmpHeaderFields broken{1, 1, 32, bmpAlphaBitFields};
     broken.masks = {0xFF0000, 0xFF00, 0xFF, 0xF00F0000};
     BmpHeaderFields tooWide{1, 1, 16, bmpBitFields};
     tooWide.masks = {0x1F0000, 0x7E0, 0x1F, 0};
-    BmpHeaderFields v5{1, 1, 24};
-    v5.infoHeaderSize = 124;
-    const Bytes offsetPastTheEnd = withByte(withByte(validBmp, 10, 0xFF), 11, 0xFF);
 
     // TGA files carry no signature: by their content no loader is chosen.
     const Bytes validTga = tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3});
@@ -204,28 +196,13 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"empty.bmp", Written, {}, "the file is empty"},
         {"signature.bmp", Written, withByte(validBmp, 1, 'X'), "not a BMP file"},
         {"file-header.bmp", Written, firstBytes(validBmp, 10), "the BMP file header ends at byte 10 of 14"},
-        {"header-size-field.bmp", Written, firstBytes(validBmp, 16), "the BMP info header's size field ends at byte 2 of 4"},
-        {"unknown-header.bmp", Written, bmpFile(unknownHeader, {}, {1, 2, 3, 0}), "the BMP info header is 66 bytes, a size no BMP version has"},
-        {"v5-header.bmp", Written, firstBytes(bmpFile(v5, {}, {1, 2, 3, 0}), 14 + 100), "the BMP info header ends at byte 100 of 124"},
         {"info-header.bmp", Written, firstBytes(validBmp, 30), "the BMP info header ends at byte 16 of 40"},
-        {"planes.bmp", Written, bmpFile(twoPlanes, {}, {1, 2, 3, 0}), "the BMP has 2 planes"},
-        {"3-bit.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 3}, countingPalette(8), {1, 2, 0, 0}), "3 bits per pixel is not supported"},
-        {"bit-fields-8-bit.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 8, bmpBitFields}, Bytes(12, 0), {1, 2, 3, 4}), "bit-field compression with 8 bits per pixel is not supported"},
         {"masks.bmp", Written, firstBytes(bmpFile(overlapping, {}, {1, 2, 0, 0}), 14 + 40 + 4), "the BMP bit-mask table ends at byte 4 of 12"},
-        {"masks-overlap.bmp", Written, bmpFile(overlapping, {}, {1, 2, 0, 0}), "the BMP green mask 0x0000FC00 overlaps the red mask 0x0000F800"},
         {"mask-in-pieces.bmp", Written, bmpFile(broken, {}, {1, 2, 3, 4}), "the BMP alpha mask 0xF00F0000 is not one run of bits"},
         {"mask-too-wide.bmp", Written, bmpFile(tooWide, {}, {1, 2, 0, 0}), "the BMP red mask 0x001F0000 is wider than the 16-bit pixel"},
-        {"os2-huffman.bmp", Written, bmpFile(os2Huffman, countingPalette(2), {0, 0, 0, 0}), "compression 3 of an OS/2 bitmap is not supported"},
-        {"compression-4.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 0, bmpJpeg}, {}, {0xFF, 0xD8, 0xFF, 0xD9}), "compression 4 (JPEG data inside the BMP) is not supported"},
-        {"compression-5.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 0, bmpPng}, {}, {0x89, 'P', 'N', 'G'}), "compression 5 (PNG data inside the BMP) is not supported"},
-        {"compression-7.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 24, 7}, {}, {1, 2, 3, 0}), "compression 7 is not supported"},
-        {"rle8-4-bit.bmp", Written, bmpFile(BmpHeaderFields{1, 1, 4, 1}, countingPalette(16), {0, 1}), "RLE8 compression with 4 bits per pixel is not supported"},
         {"huge.bmp", Written, bmpFile(BmpHeaderFields{20000, 20000, 24}, {}, {}), "the image is 20000x20000 and the limit is 16384 per side"},
-        {"no-width.bmp", Written, bmpFile(BmpHeaderFields{0, 1, 24}, {}, {}), "the image is 0x1 and each side must be at least 1"},
         {"palette.bmp", Written, firstBytes(bmpFile(BmpHeaderFields{1, 1, 8}, countingPalette(256), {0, 0, 0, 0}), 54 + 12), "the BMP palette ends at byte 12 of 1024"},
         {"pixels.bmp", Written, bmpFile(BmpHeaderFields{2, 2, 24}, {}, Bytes(12, 0)), "the BMP pixel data ends at byte 12 of 16"},
-        {"no-pixels.bmp", Written, firstBytes(validBmp, 54), "the BMP file holds no pixel data"},
-        {"offset.bmp", Written, offsetPastTheEnd, "the BMP pixel data starts at byte 65535, past the end of the 58-byte file"},
         {"rle-end.bmp", Written, bmpFile(BmpHeaderFields{2, 2, 8, 1}, countingPalette(256), {2, 1, 0, 0}), "the BMP run-length data ends before its end-of-bitmap marker"},
         {"header.tga", Written, firstBytes(tgaFile(TgaFields{2, 24, 1, 1}, {1, 2, 3}), 4), "the TGA header ends at byte 4 of 18"},
         {"type-4.tga", Written, tgaFile(TgaFields{4, 24, 1, 1}, {1, 2, 3}), "TGA image type 4 is not supported"},
