@@ -741,9 +741,9 @@ TEST(KtxLoader, RefusalsSayWhy)
     }
 }
 
-// A KTX 2 level index states every level, so a cut anywhere is refused; KTX 1 finds its levels
-// one after another, and a cut past the top level keeps the levels that are whole, as a short
-// DDS chain does.
+// A KTX 2 level index states every level, so a cut anywhere is refused, naming the part it cut;
+// KTX 1 finds its levels one after another, and a cut past the top level keeps the levels that
+// are whole, as a short DDS chain does.
 TEST(KtxLoader, CutFilesAreRefusedUntilTheirTopLevelIsWholeInKtx1AndEveryLevelInKtx2)
 {
     ktxfile::Ktx1Fields ktx1 = ktxfile::ktx1Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8);
@@ -752,9 +752,21 @@ TEST(KtxLoader, CutFilesAreRefusedUntilTheirTopLevelIsWholeInKtx1AndEveryLevelIn
     ktx2.levels = 4;
     const std::vector<Bytes> chain = blockChain(8, 8, 4, 16);
     const Bytes ktx2File = ktxfile::ktx2File(ktx2, chain);
+    // The 80-byte header, the level index of 24 bytes a level, then the levels, the top one
+    // last: its entry is the first checked against the file.
+    const std::size_t indexEnd = ktxfile::ktx2LevelIndex + 24 * chain.size();
+    const std::string topLevelAt = std::to_string(u64At(ktx2File, ktxfile::ktx2LevelIndex));
     for (std::size_t length = 0; length < ktx2File.size(); ++length) {
-        EXPECT_EQ(decodeKtx2(firstBytes(ktx2File, length)), nullptr) << length << " bytes";
-        EXPECT_STRNE(lastLoadFailure(), "");
+        SCOPED_TRACE(std::to_string(length) + " bytes of KTX 2");
+        EXPECT_EQ(decodeKtx2(firstBytes(ktx2File, length)), nullptr);
+        const std::string reason = length < ktxfile::ktx2LevelIndex
+            ? "the KTX 2 header ends at byte " + std::to_string(length) + " of 80"
+            : length < indexEnd
+            ? "the KTX 2 level index ends at byte " + std::to_string(length - ktxfile::ktx2LevelIndex) + " of "
+                + std::to_string(indexEnd - ktxfile::ktx2LevelIndex)
+            : "the KTX 2 level index gives level 0 " + std::to_string(chain[0].size()) + " bytes at byte " + topLevelAt
+                + " and the file holds " + std::to_string(length);
+        EXPECT_EQ(lastLoadFailure(), reason);
     }
     const Bytes ktx1File = ktxfile::ktx1File(ktx1, chain);
     // Where each level ends: the 64-byte header, then each level's imageSize and blocks.
@@ -771,7 +783,12 @@ TEST(KtxLoader, CutFilesAreRefusedUntilTheirTopLevelIsWholeInKtx1AndEveryLevelIn
         const auto whole = static_cast<int>(std::upper_bound(levelEnds.begin(), levelEnds.end(), length) - levelEnds.begin());
         if (whole == 0) {
             EXPECT_EQ(texture, nullptr);
-            EXPECT_STRNE(lastLoadFailure(), "");
+            // Each level is its 4-byte imageSize, then its images.
+            const std::string reason = length < 64 ? "the KTX 1 header ends at byte " + std::to_string(length) + " of 64"
+                : length < 68 ? "the KTX 1 file ends before level 0 of 4"
+                : "KTX 1 level 0 needs 1 images of " + std::to_string(chain[0].size())
+                    + " bytes and the file holds " + std::to_string(length - 68);
+            EXPECT_EQ(lastLoadFailure(), reason);
             continue;
         }
         ASSERT_NE(texture, nullptr) << lastLoadFailure();
