@@ -1,18 +1,18 @@
 # Tests of the texture library's core (images, file data, registry, texture creation), the
 # BMP loader and the glintvale-texture tool.
 add_executable(texture_core_tests
-  TextureTest.cpp
-  FileDataTest.cpp
-  LoaderRegistryTest.cpp
-  CreateTextureTest.cpp
-  BmpLoaderTest.cpp
-  BmpVersionsTest.cpp
+  core/TextureTest.cpp
+  core/FileDataTest.cpp
+  core/LoaderRegistryTest.cpp
+  core/CreateTextureTest.cpp
+  bmp/BmpLoaderTest.cpp
+  bmp/BmpVersionsTest.cpp
 )
 target_link_libraries(texture_core_tests PRIVATE texture imagefiles gl_test_main)
 glintvale_add_test_binary(texture_core_tests)
 
 # The registry's first use can be seen only once per process.
-add_executable(texture_registry_first_use_tests RegistryFirstUseTest.cpp)
+add_executable(texture_registry_first_use_tests core/RegistryFirstUseTest.cpp)
 target_link_libraries(texture_registry_first_use_tests PRIVATE texture imagefiles GTest::gtest_main)
 glintvale_add_test_binary(texture_registry_first_use_tests)
 
@@ -24,7 +24,7 @@ set_tests_properties(texture_bmpsuite PROPERTIES SKIP_RETURN_CODE 77)
 
 # Why each refused file was refused, over every loader, and files read by their content or
 # from memory: the JPEG and PNG fixtures are made by the libraries' own encoders.
-add_executable(texture_refusal_tests LoadFailureTest.cpp LoadByContentTest.cpp EncodedImages.cpp)
+add_executable(texture_refusal_tests core/LoadFailureTest.cpp core/LoadByContentTest.cpp EncodedImages.cpp)
 target_link_libraries(texture_refusal_tests PRIVATE texture imagefiles ZLIB::ZLIB GTest::gtest_main)
 target_include_directories(texture_refusal_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_refusal_tests)

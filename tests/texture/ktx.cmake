@@ -1,7 +1,7 @@
 # Tests of the KTX loaders and of cube maps from DDS and KTX files.
 add_executable(texture_ktx_tests
-  KtxLoaderTest.cpp
-  CubeMapTest.cpp
+  ktx/KtxLoaderTest.cpp
+  core/CubeMapTest.cpp
 )
 target_link_libraries(texture_ktx_tests PRIVATE texture imagefiles gl_test_main)
 target_include_directories(texture_ktx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
@@ -9,7 +9,7 @@ glintvale_add_test_binary(texture_ktx_tests)
 glintvale_add_python_test(texture_ktx_reference ${CMAKE_CURRENT_SOURCE_DIR}/test_ktx_reference.py)
 
 # ETC1S in KTX 2 and .basis files, against the definition and the corpus.
-add_executable(texture_etc1s_tests Etc1sTest.cpp)
+add_executable(texture_etc1s_tests basis/Etc1sTest.cpp)
 target_link_libraries(texture_etc1s_tests PRIVATE texture imagefiles gl_test_main)
 target_include_directories(texture_etc1s_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 glintvale_add_test_binary(texture_etc1s_tests)

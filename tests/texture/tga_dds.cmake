@@ -1,12 +1,12 @@
 # Tests of the TGA and DDS loaders, the red-blue swap and pixel helpers the loaders share, and
 # compressed texture upload.
 add_executable(texture_tga_dds_tests
-  TgaLoaderTest.cpp
-  DdsLoaderTest.cpp
-  DxgiFormatsTest.cpp
-  CompressedTextureTest.cpp
-  RedBlueSwapTest.cpp
-  PixelHelpersTest.cpp
+  tga/TgaLoaderTest.cpp
+  dds/DdsLoaderTest.cpp
+  dds/DxgiFormatsTest.cpp
+  core/CompressedTextureTest.cpp
+  common/RedBlueSwapTest.cpp
+  common/PixelHelpersTest.cpp
 )
 target_link_libraries(texture_tga_dds_tests PRIVATE texture imagefiles gl_test_main)
 glintvale_add_test_binary(texture_tga_dds_tests)
