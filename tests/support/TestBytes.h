@@ -31,6 +31,25 @@ inline imagefiles::Bytes joined(const std::vector<imagefiles::Bytes>& parts)
     return all;
 }
 
+// Deterministic pseudo-random bytes.
+inline imagefiles::Bytes noiseBytes(std::size_t count, unsigned seed)
+{
+    imagefiles::Bytes bytes(count);
+    unsigned state = seed * 2654435761u + 1;
+    for (unsigned char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<unsigned char>(state >> 24);
+    }
+    return bytes;
+}
+
+// A copy of the bytes with one changed.
+inline imagefiles::Bytes withByte(imagefiles::Bytes bytes, std::size_t at, unsigned char value)
+{
+    bytes.at(at) = value;
+    return bytes;
+}
+
 // The whole file; empty when it cannot be read.
 inline imagefiles::Bytes readFile(const std::string& path)
 {
@@ -48,6 +67,16 @@ inline int largestDifference(const imagefiles::Bytes& first, const imagefiles::B
     int largest = 0;
     for (std::size_t i = 0; i < first.size(); ++i) {
         largest = std::max(largest, std::abs(first[i] - second[i]));
+    }
+    return largest;
+}
+
+// The largest difference over the first `channels` channels of RGBA texel `texel`.
+inline int texelDifference(const imagefiles::Bytes& first, const imagefiles::Bytes& second, std::size_t texel, int channels)
+{
+    int largest = 0;
+    for (std::size_t channel = 0; channel < static_cast<std::size_t>(channels); ++channel) {
+        largest = std::max(largest, std::abs(first[texel * 4 + channel] - second[texel * 4 + channel]));
     }
     return largest;
 }

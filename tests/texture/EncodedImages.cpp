@@ -16,17 +16,6 @@
 using namespace glintvale;
 using namespace imagefiles;
 
-Bytes noiseBytes(std::size_t count, unsigned seed)
-{
-    Bytes bytes(count);
-    unsigned state = seed * 2654435761u + 1;
-    for (unsigned char& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<unsigned char>(state >> 24);
-    }
-    return bytes;
-}
-
 Bytes gradientSamples(int width, int height, int components)
 {
     Bytes samples;

@@ -5,13 +5,11 @@
 #include "JpegEncoder.h"
 #include "LoaderTestBytes.h"
 #include "PngEncoder.h"
+#include "TestBytes.h"
 
 #include "Texture.h"
 
 #include <memory>
-
-// Deterministic pseudo-random bytes.
-imagefiles::Bytes noiseBytes(std::size_t count, unsigned seed);
 
 // A smooth picture with some detail, which JPEG keeps without heavy artefacts.
 imagefiles::Bytes gradientSamples(int width, int height, int components);

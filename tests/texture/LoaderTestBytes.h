@@ -4,7 +4,9 @@
 
 #include "ImageBytes.h"
 
+#include "CompressedTexture.h"
 #include "FileData.h"
+#include "LoadFailure.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,35 @@ template <class Loader>
 void expectSlicesLoad(const imagefiles::Bytes& file, const std::vector<Slice>& slices)
 {
     expectSlicesLoad<Loader>(file, slices, [](const glintvale::Texture&, std::size_t) {});
+}
+
+// The first `keep` bytes of a file, and the reason the loader must give for them.
+struct Cut {
+    const char* what;
+    const imagefiles::Bytes& file;
+    std::size_t keep;
+    const char* reason;
+};
+
+// Each cut is refused with its reason; the cut is an exact-size copy, so a sanitizer sees any
+// read past its end.
+template <class Loader>
+void expectCutsRefused(const std::vector<Cut>& cuts)
+{
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        EXPECT_EQ(loadBytes<Loader>(firstBytes(cut.file, cut.keep)), nullptr);
+        EXPECT_STREQ(glintvale::lastLoadFailure(), cut.reason);
+    }
+}
+
+// Every byte of the texture's top level, or of all its blocks when it is compressed.
+inline imagefiles::Bytes pixelsOf(const glintvale::Texture& texture)
+{
+    const std::size_t size = texture.compressed
+        ? static_cast<std::size_t>(static_cast<const glintvale::CompressedTexture&>(texture).dataSize)
+        : static_cast<std::size_t>(texture.width) * texture.height * texture.components;
+    return imagefiles::Bytes(texture.pixels, texture.pixels + size);
 }
 
 // The bytes of texture row `row` (row 0 is the bottom of the picture).

@@ -3,6 +3,7 @@
 // field by field, each decoded by Mesa (read back from a real OpenGL context) and by us.
 #include "GlState.h"
 #include "HandBuiltBlocks.h"
+#include "TestBytes.h"
 
 #include "blocks/BlockDecoders.h"
 
@@ -164,10 +165,7 @@ Comparison compare(const Bytes& ours, const Bytes& mesa, int channels)
 {
     Comparison result;
     for (std::size_t texel = 0; texel * 4 < ours.size() && texel * 4 < mesa.size(); ++texel) {
-        int largest = 0;
-        for (int channel = 0; channel < channels; ++channel) {
-            largest = std::max(largest, std::abs(ours[texel * 4 + channel] - mesa[texel * 4 + channel]));
-        }
+        const int largest = texelDifference(ours, mesa, texel, channels);
         result.largest = std::max(result.largest, largest);
         result.texelsOverOne += largest > 1 ? 1 : 0;
         ++result.texels;

@@ -4,6 +4,7 @@
 // and the clamps set by hand; then the CPU fallback against the blocks the driver takes.
 #include "GlState.h"
 #include "ImageBytes.h"
+#include "TestBytes.h"
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
@@ -228,10 +229,7 @@ Differences differences(const Bytes& ours, const Bytes& mesa, int channels)
 {
     Differences found;
     for (std::size_t texel = 0; texel * 4 < ours.size(); ++texel) {
-        int largest = 0;
-        for (int channel = 0; channel < channels; ++channel) {
-            largest = std::max(largest, std::abs(ours[texel * 4 + channel] - mesa[texel * 4 + channel]));
-        }
+        const int largest = texelDifference(ours, mesa, texel, channels);
         found.texels += largest > 0 ? 1 : 0;
         found.largest = std::max(found.largest, largest);
     }

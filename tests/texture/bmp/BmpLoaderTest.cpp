@@ -195,13 +195,7 @@ TEST(BmpLoader, RefusesFilesCutShortAnywhere)
 {
     const Bytes paletted = bmpFile(BmpHeaderFields{3, 2, 8}, countingPalette(256), {1, 2, 3, 0, 4, 5, 6, 0});
     const Bytes trueColour = bmpFile(BmpHeaderFields{1, 1, 24}, {}, {1, 2, 3, 0});
-    struct Case {
-        const char* what;
-        const Bytes& file;
-        std::size_t keep;
-        const char* reason;
-    };
-    const Case cases[] = {
+    expectCutsRefused<BmpLoader>({
         {"empty", trueColour, 0, "the BMP file header ends at byte 0 of 14"},
         {"file header only", trueColour, 14, "the BMP info header's size field ends at byte 0 of 4"},
         {"inside the info header", trueColour, 40, "the BMP info header ends at byte 26 of 40"},
@@ -212,13 +206,7 @@ TEST(BmpLoader, RefusesFilesCutShortAnywhere)
         {"inside the last row", paletted, paletted.size() - 3, "the BMP pixel data ends at byte 5 of 8"},
         {"inside the last row's padding", paletted, paletted.size() - 1, "the BMP pixel data ends at byte 7 of 8"},
         {"inside the only row's padding", trueColour, trueColour.size() - 1, "the BMP pixel data ends at byte 3 of 4"},
-    };
-    for (const Case& c : cases) {
-        // An exact-size copy, so a sanitizer sees any read past the end.
-        const Bytes cut(c.file.begin(), c.file.begin() + static_cast<long>(c.keep));
-        EXPECT_EQ(decode(cut), nullptr) << c.what;
-        EXPECT_STREQ(lastLoadFailure(), c.reason) << c.what;
-    }
+    });
     EXPECT_NE(decode(paletted), nullptr);
     EXPECT_NE(decode(trueColour), nullptr);
     EXPECT_EQ(decode(bmpFile(BmpHeaderFields{16384, 16384, 32}, {}, {1, 2, 3, 4})), nullptr) << "1 GiB header, 4 bytes of data";

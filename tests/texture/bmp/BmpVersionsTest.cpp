@@ -251,25 +251,14 @@ TEST(BmpVersions, NewHeadersCutShortAreRefused)
     const Bytes whole = bmpFile(v5, {}, Bytes(16, 7));
     const Bytes masked = bmpFile(withMasks(fieldsOf(1, 1, 16, bmpInfoHeaderSize, bmpBitFields), {0xF800, 0x7E0, 0x1F, 0}), {}, Bytes(4, 0));
     const Bytes os2 = bmpFile(fieldsOf(1, 1, 8, bmpOs2CoreHeaderSize), palette(256, 3), Bytes(4, 0));
-    struct Case {
-        const char* what;
-        const Bytes& file;
-        std::size_t keep;
-        const char* reason;
-    };
-    const Case cases[] = {
+    expectCutsRefused<BmpLoader>({
         {"inside the size field", whole, 16, "the BMP info header's size field ends at byte 2 of 4"},
         {"inside a V5 header", whole, 14 + 100, "the BMP info header ends at byte 100 of 124"},
         {"after a V5 header", whole, 14 + 124, "the BMP file holds no pixel data"},
         {"inside the masks", masked, 14 + 40 + 6, "the BMP bit-mask table ends at byte 6 of 12"},
         {"inside an OS/2 1.x palette", os2, 14 + 12 + 100, "the BMP palette ends at byte 100 of 768"},
         {"inside the V5 pixels", whole, whole.size() - 1, "the BMP pixel data ends at byte 15 of 16"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(decode(firstBytes(c.file, c.keep)), nullptr);
-        EXPECT_STREQ(lastLoadFailure(), c.reason);
-    }
+    });
     EXPECT_NE(decode(whole), nullptr);
     EXPECT_NE(decode(masked), nullptr);
     EXPECT_NE(decode(os2), nullptr);

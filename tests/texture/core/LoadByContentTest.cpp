@@ -60,11 +60,6 @@ std::vector<Sample> samples()
     };
 }
 
-Bytes pixelsOf(const Texture& texture)
-{
-    return Bytes(texture.pixels, texture.pixels + texture.width * texture.height * texture.components);
-}
-
 struct Outcome {
     std::unique_ptr<Texture> texture;
     std::string reason;

@@ -6,6 +6,7 @@
 #include "EncodedImages.h"
 #include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
+#include "TestBytes.h"
 #include "TgaFile.h"
 
 #include "BmpLoader.h"
@@ -25,12 +26,6 @@ using namespace glintvale;
 using namespace imagefiles;
 
 namespace {
-
-Bytes withByte(Bytes bytes, std::size_t offset, unsigned char value)
-{
-    bytes.at(offset) = value;
-    return bytes;
-}
 
 void putBigEndian32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 {

@@ -1,6 +1,7 @@
 // Files read through their mapping: the same textures as from memory, and a file that shrinks
 // or is rewritten while it is mapped ends in a refusal, never in SIGBUS.
 #include "BmpFile.h"
+#include "LoaderTestBytes.h"
 #include "ScratchDirectory.h"
 
 #include "FileData.h"
@@ -48,12 +49,6 @@ Bytes noise(std::size_t count, unsigned seed)
 Bytes noiseBmp(int side)
 {
     return bmpFile(BmpHeaderFields {side, side, 24}, {}, noise(static_cast<std::size_t>(side) * side * 3, 17));
-}
-
-Bytes pixelsOf(const Texture& texture)
-{
-    return Bytes(texture.pixels,
-        texture.pixels + static_cast<std::size_t>(texture.width) * texture.height * texture.components);
 }
 
 // The BMP loader, after the file under it is cut to half its size: the shrink lands between

@@ -2,6 +2,7 @@
 // texels are those of the decode on the caller's thread alone, byte for byte, whatever the
 // thread count, the level's size and the number of callers decoding at once.
 #include "BmpFile.h"
+#include "TestBytes.h"
 #include "TgaFile.h"
 
 #include "Image.h"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -63,16 +63,6 @@ const Family families[] = {
 // Sizes above the banding threshold for every family, with edge blocks cut short on the right,
 // the bottom or both, a single column, and a single row that cannot be split.
 const std::pair<int, int> sizes[] = {{517, 523}, {512, 512}, {1, 270001}, {270001, 1}};
-
-Bytes noiseBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 noise(seed);
-    Bytes bytes(count);
-    for (unsigned char& byte : bytes) {
-        byte = static_cast<unsigned char>(noise());
-    }
-    return bytes;
-}
 
 // Seeded noise; for ASTC every third block a void-extent block of a random colour, so that
 // most of the level decodes to colours rather than the error colour and a misplaced band shows.

@@ -43,13 +43,6 @@ Bytes paddedRows(const Bytes& tight, std::size_t rowBytes)
     return padded;
 }
 
-Bytes pixelsOf(const Texture& texture)
-{
-    const std::size_t size = texture.compressed ? static_cast<const CompressedTexture&>(texture).dataSize
-                                                : static_cast<std::size_t>(texture.width) * texture.height * texture.components;
-    return Bytes(texture.pixels, texture.pixels + size);
-}
-
 ktxfile::Ktx2Fields ktx2Plain(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height)
 {
     ktxfile::Ktx2Fields fields;

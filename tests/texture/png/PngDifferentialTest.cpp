@@ -298,12 +298,6 @@ TEST_P(PngEveryKind, CutsAtEveryChunkBoundaryAreRefusedAsLibpngRefusesThem)
 
 INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngEveryKind, testing::ValuesIn(everyKind), kindName);
 
-Bytes withByte(Bytes file, std::size_t at, unsigned char value)
-{
-    file.at(at) = value;
-    return file;
-}
-
 // Every chunk of a file with its CRC damaged, and each chunk's first data byte changed with
 // its CRC made to match: critical chunks then refuse or change, ancillary ones change nothing.
 TEST(PngDifferential, DamagedChunksGiveLibpngsOutcome)
