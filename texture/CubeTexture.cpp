@@ -1,10 +1,10 @@
 #include "CubeTexture.h"
 
 #include "CompressedTexture.h"
+#include "NewTexture.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "bmp/BmpLoader.h"
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "blocks/LevelBands.h"
 #include "bmp/BitFields.h"
@@ -9,9 +10,8 @@
 #include "bmp/BmpRunLength.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
-#include "common/RedBlueSwap.h"
 #include "common/TextureRows.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,13 +1,14 @@
 #include "dds/DdsCube.h"
 
 #include "CompressedTexture.h"
+#include "NewTexture.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "dds/DdsHeader.h"
 #include "dds/DdsLoader.h"
 #include "dds/DxgiFormats.h"
+#include "pixels/MipChain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,7 +105,7 @@ bool findFaces(FieldReader& reader, const Header& header, Faces& faces)
             return false;
         }
         faces.dataStart = headerEnd + dx10HeaderSize;
-        const PlainLayout* layout = plainLayout(dx10.dxgiFormat);
+        const pixels::PlainLayout* layout = plainLayout(dx10.dxgiFormat);
         faces.bytesPerPixel = layout != nullptr ? layout->bytesPerPixel : 0;
         faces.pitch = statedPitch(header);
         return true;
@@ -148,11 +149,8 @@ CubeTexture* loadCube(FileData& file)
     if (format == 0 && faces.bytesPerPixel == 0) {
         return refuseLoad("the DDS cube map's plain layout gives no bytes per pixel to find its faces by");
     }
-    int chain = 1;
-    while (side >> chain > 0) {
-        ++chain;
-    }
-    const int levels = first->compressed ? first->levels : std::clamp(header.mipmapCount, 1, chain);
+    const int levels =
+        first->compressed ? first->levels : std::clamp(header.mipmapCount, 1, fullChainLevels(side, side));
     std::unique_ptr<CubeTexture> cube = makeCubeTexture(side, levels, first->components, format);
     if (!cube) {
         return nullptr;

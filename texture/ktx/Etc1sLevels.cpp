@@ -53,7 +53,7 @@ bool decodeEtc1sLevels(const Etc1sGlobalData& global, bool alpha, const std::vec
     image.format = PixelFormat();
     image.format.name = alpha ? "ETC1S, alpha" : "ETC1S";
     if (alpha) {
-        image.format.layout = &dds::plain::rgba8Unorm;
+        image.format.layout = &pixels::plain::rgba8Unorm;
     } else {
         image.format.blockFormat = GL_ETC1_RGB8_OES;
     }

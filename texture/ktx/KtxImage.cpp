@@ -4,6 +4,7 @@
 #include "common/ByteOrder.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
+#include "pixels/MipChain.h"
 
 #include <strings.h>
 
@@ -113,17 +114,6 @@ std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int ro
     const std::uint64_t row = static_cast<std::uint64_t>(width) * format.layout->bytesPerPixel;
     const std::uint64_t alignment = static_cast<std::uint64_t>(rowAlignment);
     return (row + alignment - 1) / alignment * alignment * static_cast<std::uint64_t>(height);
-}
-
-int fullChainLevels(int width, int height)
-{
-    int levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(width / 2, 1);
-        height = std::max(height / 2, 1);
-        ++levels;
-    }
-    return levels;
 }
 
 bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian)

@@ -69,9 +69,6 @@ bool setShape(const Shape& shape, int faces, Image& image);
 // Bytes of one face of width x height: whole blocks, or rows padded to rowAlignment.
 std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int rowAlignment);
 
-// The largest level count a width x height image has (down to 1x1).
-int fullChainLevels(int width, int height);
-
 // Whether the KTXorientation entry of a key/value block puts the picture's top in row 0; true
 // when it has none. Keys compare without regard to case, as writers spell them both ways.
 bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);

@@ -87,13 +87,13 @@ void redHigh5551(const unsigned char* in, unsigned char* out, int count)
 
 } // namespace
 
-const dds::PlainLayout rgb8 {3, 3, copyRgb8};
-const dds::PlainLayout bgr8 {3, 3, swapBgr8};
-const dds::PlainLayout luminance8 {1, 3, greyToRgb};
-const dds::PlainLayout luminanceAlpha8 {2, 4, greyAlphaToRgba};
-const dds::PlainLayout bgr565 {2, 3, redLow565};
-const dds::PlainLayout rgba4444 {2, 4, redHigh4444};
-const dds::PlainLayout rgba5551 {2, 4, redHigh5551};
+const pixels::PlainLayout rgb8 {3, 3, copyRgb8};
+const pixels::PlainLayout bgr8 {3, 3, swapBgr8};
+const pixels::PlainLayout luminance8 {1, 3, greyToRgb};
+const pixels::PlainLayout luminanceAlpha8 {2, 4, greyAlphaToRgba};
+const pixels::PlainLayout bgr565 {2, 3, redLow565};
+const pixels::PlainLayout rgba4444 {2, 4, redHigh4444};
+const pixels::PlainLayout rgba5551 {2, 4, redHigh5551};
 
 } // namespace ktx
 

@@ -2,8 +2,8 @@
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
+#include "NewTexture.h"
 #include "common/DecodeBudget.h"
-#include "common/NewTexture.h"
 #include "ktx/LevelReader.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ int blockComponents(int blockFormat)
 // stored order or, with `topFirst`, the picture's top row first.
 bool decodeFace(const Image& image, int level, LevelReader& reader, unsigned char* out, bool topFirst = false)
 {
-    const dds::PlainLayout& layout = *image.format.layout;
+    const pixels::PlainLayout& layout = *image.format.layout;
     const int width = image.levelWidth(level);
     const int height = image.levelHeight(level);
     const bool reversed = topFirst && !image.rowZeroIsTop;

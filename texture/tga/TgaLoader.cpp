@@ -1,18 +1,18 @@
 #include "tga/TgaLoader.h"
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "blocks/LevelBands.h"
 #include "common/ByteOrder.h"
-#include "common/ChannelWidening.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "common/Palette.h"
 #include "common/PixelStore.h"
-#include "common/RedBlueSwap.h"
 #include "common/TextureRows.h"
+#include "pixels/ChannelWidening.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <algorithm>
 #include <cstdint>
