@@ -257,7 +257,7 @@ bool readBasis(const FileData& file, int faces, ktx::Image& image)
             pictures.push_back(found[at]);
         }
     }
-    image.rowZeroIsTop = (header.flags & yFlipped) == 0;
+    image.firstRowIsTop = (header.flags & yFlipped) == 0;
     if (header.format == uastc4x4) {
         return storeUastcLevels(pictures, image);
     }

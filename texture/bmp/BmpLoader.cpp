@@ -95,7 +95,7 @@ Texture* BmpLoader::load(FileData* file)
             return nullptr;
         }
         file->seek(static_cast<int>(header.pixelDataOffset));
-        const TextureRows rows(*texture, header.rowZeroIsTop);
+        const TextureRows rows(*texture, header.firstRowIsTop);
         return decodeBmpRunLength(*file, header, palette, rows) ? texture.release() : nullptr;
     }
 
@@ -111,7 +111,7 @@ Texture* BmpLoader::load(FileData* file)
     if (!texture) {
         return nullptr;
     }
-    decodeUncompressed(data, header, palette, TextureRows(*texture, header.rowZeroIsTop));
+    decodeUncompressed(data, header, palette, TextureRows(*texture, header.firstRowIsTop));
     return texture.release();
 }
 

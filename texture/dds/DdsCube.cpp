@@ -145,8 +145,8 @@ CubeTexture* loadCube(FileData& file)
         return nullptr;
     }
     const int side = header.width;
-    const int format = first->compressed ? first->format : 0;
-    if (format == 0 && faces.bytesPerPixel == 0) {
+    const int format = first->compressed ? first->format : CubeTexture::plainTexels;
+    if (format == CubeTexture::plainTexels && faces.bytesPerPixel == 0) {
         return refuseLoad("the DDS cube map's plain layout gives no bytes per pixel to find its faces by");
     }
     const int levels =
@@ -157,8 +157,8 @@ CubeTexture* loadCube(FileData& file)
     }
     std::int64_t faceBytes = 0;
     for (int level = 0; level < levels; ++level) {
-        const std::int64_t levelSide = cube->levelSize(level);
-        faceBytes += format != 0 ? static_cast<std::int64_t>(cube->levelBytes(level))
+        const std::int64_t levelSide = cube->levelSide(level);
+        faceBytes += format != CubeTexture::plainTexels ? static_cast<std::int64_t>(cube->levelBytes(level))
                                  : faces.stride(static_cast<int>(levelSide), level) * levelSide;
     }
     const std::int64_t held = file.length - faces.dataStart;
@@ -169,8 +169,8 @@ CubeTexture* loadCube(FileData& file)
     const unsigned char* stored = file.data + faces.dataStart;
     for (int face = 0; face < CubeTexture::faceCount; ++face) {
         for (int level = 0; level < levels; ++level) {
-            const int levelSide = cube->levelSize(level);
-            if (format != 0) {
+            const int levelSide = cube->levelSide(level);
+            if (format != CubeTexture::plainTexels) {
                 std::memcpy(cube->faceLevel(face, level), stored, cube->levelBytes(level));
                 stored += cube->levelBytes(level);
                 continue;

@@ -116,7 +116,7 @@ std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int ro
     return (row + alignment - 1) / alignment * alignment * static_cast<std::uint64_t>(height);
 }
 
-bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian)
+bool firstRowIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian)
 {
     std::size_t at = 0;
     while (size - at >= 4) {

@@ -38,7 +38,7 @@ struct Image {
     const char* supercompression = nullptr; // "zstd", "zlib"
     Scheme scheme = Scheme::zstd; // when supercompression is set
     bool bigEndian = false;
-    bool rowZeroIsTop = true;
+    bool firstRowIsTop = true; // the file's first stored row is the top of the picture
 
     std::vector<StoredLevel> stored;
     // Levels decoded from Basis data, which stored then points into.
@@ -69,9 +69,9 @@ bool setShape(const Shape& shape, int faces, Image& image);
 // Bytes of one face of width x height: whole blocks, or rows padded to rowAlignment.
 std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int rowAlignment);
 
-// Whether the KTXorientation entry of a key/value block puts the picture's top in row 0; true
+// Whether the KTXorientation entry of a key/value block puts the picture's top in the first stored row; true
 // when it has none. Keys compare without regard to case, as writers spell them both ways.
-bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);
+bool firstRowIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);
 
 } // namespace ktx
 

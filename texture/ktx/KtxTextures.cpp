@@ -30,7 +30,7 @@ bool decodeFace(const Image& image, int level, LevelReader& reader, unsigned cha
     const pixels::PlainLayout& layout = *image.format.layout;
     const int width = image.levelWidth(level);
     const int height = image.levelHeight(level);
-    const bool reversed = topFirst && !image.rowZeroIsTop;
+    const bool reversed = topFirst && !image.firstRowIsTop;
     for (int row = 0; row < height; ++row) {
         const unsigned char* stored = reader.take(image.rowBytes(level));
         if (stored == nullptr) {
@@ -86,7 +86,7 @@ Texture* firstFaceTexture(const Image& image)
         if (!texture || !decodeFace(image, 0, reader, texture->pixels)) {
             return nullptr;
         }
-        texture->rowZeroIsTop = image.rowZeroIsTop;
+        texture->rowZeroIsTop = image.firstRowIsTop;
         texture->fileFormat = image.description();
         return texture.release();
     }
@@ -111,7 +111,7 @@ Texture* firstFaceTexture(const Image& image)
         }
         out += image.faceBytes(level);
     }
-    texture->rowZeroIsTop = image.rowZeroIsTop;
+    texture->rowZeroIsTop = image.firstRowIsTop;
     texture->fileFormat = image.description();
     return texture.release();
 }
@@ -144,7 +144,7 @@ CubeTexture* cubeTexture(const Image& image)
     }
     // OpenGL takes a cube face's top row first: plain faces stored bottom first are turned
     // over here; blocks stay as stored and say so.
-    cube->rowZeroIsTop = format == 0 || image.rowZeroIsTop;
+    cube->rowZeroIsTop = format == 0 || image.firstRowIsTop;
     cube->fileFormat = image.description();
     return cube.release();
 }
