@@ -84,7 +84,7 @@ Texture* loadCompressed(const FileData& file, const Header& header, int format, 
     std::string label)
 {
     const CompressedFormat& known = *findCompressedFormat(format);
-    const int components = known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
+    const int components = textureComponents(known);
     const std::vector<std::int64_t> starts = firstSliceStarts(file, header, format, dataStart,
         std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height)));
     const int levels = static_cast<int>(starts.size());

@@ -15,12 +15,9 @@ namespace ktx {
 
 namespace {
 
-// Components of a compressed texture as the DDS loader gives them: BC1 as RGB whatever its
-// alpha mode, the others as peers show them.
 int blockComponents(int blockFormat)
 {
-    const CompressedFormat& known = *findCompressedFormat(blockFormat);
-    return known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
+    return textureComponents(*findCompressedFormat(blockFormat));
 }
 
 // Plain rows of one face's level, read from the level's reader, to tight 8-bit texels in
