@@ -6,7 +6,6 @@
 #include "ktx/Etc1sLevels.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace glintvale {
@@ -166,13 +165,7 @@ bool storeUastcLevels(const std::vector<ktx::Etc1sPicture>& pictures, ktx::Image
 {
     image.format.name = "UASTC";
     image.format.blockFormat = uastc4x4Format;
-    std::size_t total = 0;
-    for (int level = 0; level < image.levels; ++level) {
-        total += image.faceBytes(level) * static_cast<std::size_t>(image.faces);
-    }
-    image.transcoded.reset(new (std::nothrow) unsigned char[total]);
-    if (!image.transcoded) {
-        refuseLoad("out of memory for %zu bytes of UASTC levels", total);
+    if (!image.allocateTranscoded("UASTC levels")) {
         return false;
     }
     unsigned char* out = image.transcoded.get();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace glintvale {
 
@@ -42,6 +43,20 @@ std::size_t Image::faceBytes(int level) const
     const std::size_t at = static_cast<std::size_t>(level);
     const int rowAlignment = at < stored.size() ? stored[at].rowAlignment : 1;
     return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level), rowAlignment));
+}
+
+bool Image::allocateTranscoded(const char* what)
+{
+    std::size_t total = 0;
+    for (int level = 0; level < levels; ++level) {
+        total += faceBytes(level) * static_cast<std::size_t>(faces);
+    }
+    transcoded.reset(new (std::nothrow) unsigned char[total]);
+    if (!transcoded) {
+        refuseLoad("out of memory for %zu bytes of %s", total, what);
+        return false;
+    }
+    return true;
 }
 
 std::string Image::description() const

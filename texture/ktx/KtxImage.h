@@ -50,6 +50,11 @@ struct Image {
     std::size_t faceBytes(int level) const;
     std::size_t rowBytes(int level) const { return faceBytes(level) / static_cast<std::size_t>(levelHeight(level)); }
 
+    // Makes transcoded room for every face of every level, left uninitialised so pages a
+    // refused slice never reaches are never touched. False, with the reason naming `what`
+    // ("UASTC levels"), when it cannot be allocated.
+    bool allocateTranscoded(const char* what);
+
     // "KTX 2 BC7_UNORM_BLOCK, zstd, 10 levels, cube map", for tools.
     std::string description() const;
 };
