@@ -83,6 +83,11 @@ const CompressedFormat* findCompressedFormat(int glFormat)
     return nullptr;
 }
 
+int textureComponents(const CompressedFormat& format)
+{
+    return format.blocks.family == BlockFamily::bc1 ? 3 : format.decodedComponents;
+}
+
 const char* undecodableFormatReason(int glFormat)
 {
     // The 3D block sizes, 3x3x3 to 6x6x6, numbered in a row.

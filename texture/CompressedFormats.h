@@ -24,6 +24,10 @@ struct CompressedFormat {
 // Null for a format that is not one of the S3TC, RGTC, BPTC, ETC, EAC, 2D ASTC or UASTC formats.
 const CompressedFormat* findCompressedFormat(int glFormat);
 
+// The components a compressed texture of this format reports: BC1 as RGB whatever its alpha
+// mode, the others as their decoded texels hold them.
+int textureComponents(const CompressedFormat& format);
+
 // Why a compressed format the library knows of cannot be decoded (3D ASTC); null otherwise.
 const char* undecodableFormatReason(int glFormat);
 

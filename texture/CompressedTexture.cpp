@@ -1,11 +1,11 @@
 #include "CompressedTexture.h"
 
 #include "CompressedFormats.h"
+#include "NewTexture.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/UastcBlocks.h"
 #include "common/DecodeBudget.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 
 #include <GL/glew.h>
 

@@ -1,10 +1,10 @@
 #include "CubeTexture.h"
 
 #include "CompressedTexture.h"
+#include "NewTexture.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +27,7 @@ CubeTexture::CubeTexture(int size, int levels, int components, int compressedFor
     , components(components)
     , format(compressedFormat)
 {
-    if (!isAcceptedImageSize(size, size) || levels < 1 || (format == 0 && imageByteCount(1, 1, components) == 0)) {
+    if (!isAcceptedImageSize(size, size) || levels < 1 || (format == plainTexels && imageByteCount(1, 1, components) == 0)) {
         return;
     }
     for (int level = 0; level < levels; ++level) {
@@ -43,8 +43,8 @@ CubeTexture::~CubeTexture()
 
 std::size_t CubeTexture::levelBytes(int level) const
 {
-    const int side = levelSize(level);
-    if (format != 0) {
+    const int side = levelSide(level);
+    if (format != plainTexels) {
         return CompressedTexture::levelSize(format, side, side);
     }
     return static_cast<std::size_t>(side) * side * components;
@@ -61,7 +61,7 @@ unsigned char* CubeTexture::faceLevel(int face, int level) const
 
 std::unique_ptr<Texture> CubeTexture::faceTexture(int face) const
 {
-    if (format != 0) {
+    if (format != plainTexels) {
         std::unique_ptr<CompressedTexture> texture(new (std::nothrow)
                 CompressedTexture(size, size, components, format, levels, static_cast<int>(faceBytes)));
         if (!texture || texture->pixels == nullptr) {
@@ -104,7 +104,7 @@ void CubeTexture::upload() const
     }
     for (int face = 0; face < faceCount; ++face) {
         const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
-        if (format != 0 || levels == 1) {
+        if (format != plainTexels || levels == 1) {
             // The single texture's own path: blocks or their decoded texels, or a built chain.
             if (const std::unique_ptr<Texture> texture = faceTexture(face)) {
                 texture->upload(target, true);
@@ -112,11 +112,11 @@ void CubeTexture::upload() const
             continue;
         }
         for (int level = 0; level < levels; ++level) {
-            glTexImage2D(target, level, components == 1 ? GL_ALPHA : components, levelSize(level), levelSize(level),
+            glTexImage2D(target, level, components == 1 ? GL_ALPHA : components, levelSide(level), levelSide(level),
                 0, plainFormat(components), GL_UNSIGNED_BYTE, faceLevel(face, level));
         }
     }
-    if (format == 0 && levels > 1) {
+    if (format == plainTexels && levels > 1) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, levels - 1);
     }
 }

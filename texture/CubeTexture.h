@@ -18,8 +18,10 @@ namespace glintvale {
 class GLINTVALE_API CubeTexture {
 public:
     static constexpr int faceCount = 6;
+    // The format of faces of plain texels (a plain Texture's format is -1).
+    static constexpr int plainTexels = 0;
 
-    // Faces of size x size texels with `levels` levels: blocks when compressedFormat is not 0,
+    // Faces of size x size texels with `levels` levels: blocks when compressedFormat is not plainTexels,
     // else plain texels of `components` bytes. pixels stays null when the size is refused or
     // the allocation fails.
     CubeTexture(int size, int levels, int components, int compressedFormat);
@@ -28,7 +30,7 @@ public:
     CubeTexture(const CubeTexture&) = delete;
     CubeTexture& operator=(const CubeTexture&) = delete;
 
-    int levelSize(int level) const { return size >> level > 0 ? size >> level : 1; }
+    int levelSide(int level) const { return size >> level > 0 ? size >> level : 1; }
     std::size_t levelBytes(int level) const;
     unsigned char* faceLevel(int face, int level) const;
 
@@ -43,7 +45,7 @@ public:
     int size = 0;
     int levels = 0;
     int components = 0;
-    int format = 0; // the compressed format; 0 for plain texels
+    int format = plainTexels; // the compressed format, or plainTexels
     unsigned char* pixels = nullptr;
     // Row 0 holds the top of each face: false only for blocks of a file whose orientation key
     // says its rows run bottom first, which are kept as stored.

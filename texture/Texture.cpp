@@ -1,9 +1,9 @@
 #include "Texture.h"
 
+#include "NewTexture.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "common/PixelStore.h"
 
 #include <GL/glu.h>

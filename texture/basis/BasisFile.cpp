@@ -6,7 +6,6 @@
 #include "ktx/Etc1sLevels.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace glintvale {
@@ -166,13 +165,7 @@ bool storeUastcLevels(const std::vector<ktx::Etc1sPicture>& pictures, ktx::Image
 {
     image.format.name = "UASTC";
     image.format.blockFormat = uastc4x4Format;
-    std::size_t total = 0;
-    for (int level = 0; level < image.levels; ++level) {
-        total += image.faceBytes(level) * static_cast<std::size_t>(image.faces);
-    }
-    image.transcoded.reset(new (std::nothrow) unsigned char[total]);
-    if (!image.transcoded) {
-        refuseLoad("out of memory for %zu bytes of UASTC levels", total);
+    if (!image.allocateTranscoded("UASTC levels")) {
         return false;
     }
     unsigned char* out = image.transcoded.get();
@@ -257,7 +250,7 @@ bool readBasis(const FileData& file, int faces, ktx::Image& image)
             pictures.push_back(found[at]);
         }
     }
-    image.rowZeroIsTop = (header.flags & yFlipped) == 0;
+    image.firstRowIsTop = (header.flags & yFlipped) == 0;
     if (header.format == uastc4x4) {
         return storeUastcLevels(pictures, image);
     }

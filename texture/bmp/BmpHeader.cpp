@@ -201,7 +201,7 @@ bool readBmpHeader(FieldReader& reader, BmpHeader& header)
     }
     header.width = static_cast<int>(fields.width);
     header.height = static_cast<int>(height);
-    header.rowZeroIsTop = fields.height < 0;
+    header.firstRowIsTop = fields.height < 0;
 
     const bool bitFieldCompression = header.compression == BmpHeader::bitFields || header.compression == BmpHeader::alphaBitFields;
     header.hasBitFields = bitFieldCompression || header.bitsPerPixel == 16;

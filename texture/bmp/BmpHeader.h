@@ -24,7 +24,7 @@ struct BmpHeader {
 
     int width;
     int height;
-    bool rowZeroIsTop; // the first stored row is the top of the picture (a negative height)
+    bool firstRowIsTop; // the first stored row is the top of the picture (a negative height)
     int bitsPerPixel;
     std::uint32_t compression;
     std::int64_t pixelDataOffset;

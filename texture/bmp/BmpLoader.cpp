@@ -1,6 +1,7 @@
 #include "bmp/BmpLoader.h"
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "blocks/LevelBands.h"
 #include "bmp/BitFields.h"
@@ -9,9 +10,8 @@
 #include "bmp/BmpRunLength.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
-#include "common/RedBlueSwap.h"
 #include "common/TextureRows.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <cstdint>
 #include <memory>
@@ -95,7 +95,7 @@ Texture* BmpLoader::load(FileData* file)
             return nullptr;
         }
         file->seek(static_cast<int>(header.pixelDataOffset));
-        const TextureRows rows(*texture, header.rowZeroIsTop);
+        const TextureRows rows(*texture, header.firstRowIsTop);
         return decodeBmpRunLength(*file, header, palette, rows) ? texture.release() : nullptr;
     }
 
@@ -111,7 +111,7 @@ Texture* BmpLoader::load(FileData* file)
     if (!texture) {
         return nullptr;
     }
-    decodeUncompressed(data, header, palette, TextureRows(*texture, header.rowZeroIsTop));
+    decodeUncompressed(data, header, palette, TextureRows(*texture, header.firstRowIsTop));
     return texture.release();
 }
 

@@ -2,7 +2,7 @@
 // header describe them: the one reader of such masks, with the checks a mask must pass.
 #pragma once
 
-#include "common/ChannelWidening.h"
+#include "pixels/ChannelWidening.h"
 
 #include <cstdint>
 #include <vector>

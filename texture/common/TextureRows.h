@@ -1,5 +1,5 @@
 // Where a file's stored rows land in a texture whose row 0 is the bottom of the picture: the
-// one row placement of the BMP, TGA, JPEG and PNG loaders (DDS keeps its stored order).
+// one row placement of the BMP, TGA and JPEG loaders (DDS keeps its stored order).
 #pragma once
 
 #include "Texture.h"
@@ -11,11 +11,11 @@ namespace glintvale {
 
 class TextureRows {
 public:
-    // rowZeroIsTop: the file's first stored row is the top of the picture.
-    TextureRows(Texture& texture, bool rowZeroIsTop)
+    // firstRowIsTop: the file's first stored row is the top of the picture.
+    TextureRows(Texture& texture, bool firstRowIsTop)
         : texture(texture)
         , rowBytes(static_cast<std::size_t>(texture.width) * texture.components)
-        , rowZeroIsTop(rowZeroIsTop)
+        , firstRowIsTop(firstRowIsTop)
     {
     }
 
@@ -35,11 +35,11 @@ public:
     }
 
 private:
-    int place(int stored) const { return rowZeroIsTop ? texture.height - 1 - stored : stored; }
+    int place(int stored) const { return firstRowIsTop ? texture.height - 1 - stored : stored; }
 
     Texture& texture;
     std::size_t rowBytes;
-    bool rowZeroIsTop;
+    bool firstRowIsTop;
 };
 
 } // namespace glintvale

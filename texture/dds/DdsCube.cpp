@@ -1,13 +1,14 @@
 #include "dds/DdsCube.h"
 
 #include "CompressedTexture.h"
+#include "NewTexture.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "dds/DdsHeader.h"
 #include "dds/DdsLoader.h"
 #include "dds/DxgiFormats.h"
+#include "pixels/MipChain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,7 +105,7 @@ bool findFaces(FieldReader& reader, const Header& header, Faces& faces)
             return false;
         }
         faces.dataStart = headerEnd + dx10HeaderSize;
-        const PlainLayout* layout = plainLayout(dx10.dxgiFormat);
+        const pixels::PlainLayout* layout = plainLayout(dx10.dxgiFormat);
         faces.bytesPerPixel = layout != nullptr ? layout->bytesPerPixel : 0;
         faces.pitch = statedPitch(header);
         return true;
@@ -144,23 +145,20 @@ CubeTexture* loadCube(FileData& file)
         return nullptr;
     }
     const int side = header.width;
-    const int format = first->compressed ? first->format : 0;
-    if (format == 0 && faces.bytesPerPixel == 0) {
+    const int format = first->compressed ? first->format : CubeTexture::plainTexels;
+    if (format == CubeTexture::plainTexels && faces.bytesPerPixel == 0) {
         return refuseLoad("the DDS cube map's plain layout gives no bytes per pixel to find its faces by");
     }
-    int chain = 1;
-    while (side >> chain > 0) {
-        ++chain;
-    }
-    const int levels = first->compressed ? first->levels : std::clamp(header.mipmapCount, 1, chain);
+    const int levels =
+        first->compressed ? first->levels : std::clamp(header.mipmapCount, 1, fullChainLevels(side, side));
     std::unique_ptr<CubeTexture> cube = makeCubeTexture(side, levels, first->components, format);
     if (!cube) {
         return nullptr;
     }
     std::int64_t faceBytes = 0;
     for (int level = 0; level < levels; ++level) {
-        const std::int64_t levelSide = cube->levelSize(level);
-        faceBytes += format != 0 ? static_cast<std::int64_t>(cube->levelBytes(level))
+        const std::int64_t levelSide = cube->levelSide(level);
+        faceBytes += format != CubeTexture::plainTexels ? static_cast<std::int64_t>(cube->levelBytes(level))
                                  : faces.stride(static_cast<int>(levelSide), level) * levelSide;
     }
     const std::int64_t held = file.length - faces.dataStart;
@@ -171,8 +169,8 @@ CubeTexture* loadCube(FileData& file)
     const unsigned char* stored = file.data + faces.dataStart;
     for (int face = 0; face < CubeTexture::faceCount; ++face) {
         for (int level = 0; level < levels; ++level) {
-            const int levelSide = cube->levelSize(level);
-            if (format != 0) {
+            const int levelSide = cube->levelSide(level);
+            if (format != CubeTexture::plainTexels) {
                 std::memcpy(cube->faceLevel(face, level), stored, cube->levelBytes(level));
                 stored += cube->levelBytes(level);
                 continue;

@@ -3,17 +3,18 @@
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "dds/DdsHeader.h"
 #include "dds/DdsRows.h"
 #include "dds/DxgiFormats.h"
 #include "dds/FourCcFormats.h"
 #include "dds/LegacyPixels.h"
-#include "dds/PlainLayouts.h"
+#include "pixels/MipChain.h"
+#include "pixels/PlainLayouts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,17 +56,6 @@ std::string fourCcName(std::uint32_t value)
     return "FourCC " + fourCcCharacters(value);
 }
 
-int fullChainLevels(int width, int height)
-{
-    int levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(width / 2, 1);
-        height = std::max(height / 2, 1);
-        ++levels;
-    }
-    return levels;
-}
-
 // Where the first slice of each stored level starts: a volume's level i holds max(1, depth >> i)
 // slices, and a level past the top one counts only when the file holds it whole, so a chain
 // cut short ends at its last whole level.
@@ -94,7 +84,7 @@ Texture* loadCompressed(const FileData& file, const Header& header, int format, 
     std::string label)
 {
     const CompressedFormat& known = *findCompressedFormat(format);
-    const int components = known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
+    const int components = textureComponents(known);
     const std::vector<std::int64_t> starts = firstSliceStarts(file, header, format, dataStart,
         std::clamp(header.mipmapCount, 1, fullChainLevels(header.width, header.height)));
     const int levels = static_cast<int>(starts.size());
@@ -144,7 +134,7 @@ Texture* loadCompressed(const FileData& file, const Header& header, int format, 
     return texture.release();
 }
 
-Texture* loadPlain(const FileData& file, const Header& header, const dds::PlainLayout& layout,
+Texture* loadPlain(const FileData& file, const Header& header, const pixels::PlainLayout& layout,
     std::int64_t dataStart, std::string name)
 {
     // DXGI rows are tightly packed unless the header states a pitch that holds a row.

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
-#include "common/NewTexture.h"
 
 #include <algorithm>
 #include <cstddef>

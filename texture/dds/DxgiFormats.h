@@ -4,7 +4,7 @@
 // pipeline has no sRGB decoding.
 #pragma once
 
-#include "dds/PlainLayouts.h"
+#include "pixels/PlainLayouts.h"
 
 #include <cstdint>
 
@@ -16,14 +16,14 @@ struct DxgiFormat {
     std::uint32_t number;
     const char* name;                     // "R8G8B8A8_UNORM"
     int blockFormat = 0;                  // the OpenGL compressed format of its blocks; 0 for pixels
-    const PlainLayout* layout = nullptr;  // its pixels; null for blocks and for formats not read
+    const pixels::PlainLayout* layout = nullptr;  // its pixels; null for blocks and for formats not read
 };
 
 // The row for a number; null for a number DXGI does not name.
 const DxgiFormat* findDxgiFormat(std::uint32_t number);
 
 // The pixels of a number; null for blocks, for formats not read and for unnamed numbers.
-const PlainLayout* plainLayout(std::uint32_t number);
+const pixels::PlainLayout* plainLayout(std::uint32_t number);
 
 } // namespace dds
 

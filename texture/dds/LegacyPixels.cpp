@@ -6,8 +6,8 @@
 #include "common/MaskedChannel.h"
 #include "common/Palette.h"
 #include "common/PixelStore.h"
-#include "common/RedBlueSwap.h"
 #include "dds/DdsRows.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <algorithm>
 #include <cstdint>

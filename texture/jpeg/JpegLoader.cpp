@@ -4,11 +4,11 @@
 #include "jpeg/JpegLoader.h"
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "common/TextureRows.h"
 #include "jpeg/CmykPixels.h"
 #include "jpeg/JpegErrorManager.h"

@@ -5,7 +5,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <new>
 
 namespace glintvale {
 
@@ -53,19 +52,12 @@ bool decodeEtc1sLevels(const Etc1sGlobalData& global, bool alpha, const std::vec
     image.format = PixelFormat();
     image.format.name = alpha ? "ETC1S, alpha" : "ETC1S";
     if (alpha) {
-        image.format.layout = &dds::plain::rgba8Unorm;
+        image.format.layout = &pixels::plain::rgba8Unorm;
     } else {
         image.format.blockFormat = GL_ETC1_RGB8_OES;
     }
     image.supercompression = nullptr;
-    std::size_t total = 0;
-    for (int level = 0; level < image.levels; ++level) {
-        total += image.faceBytes(level) * static_cast<std::size_t>(image.faces);
-    }
-    // Not cleared: pages a refused slice never reaches are never touched.
-    image.transcoded.reset(new (std::nothrow) unsigned char[total]);
-    if (!image.transcoded) {
-        refuseLoad("out of memory for %zu bytes of decoded ETC1S levels", total);
+    if (!image.allocateTranscoded("decoded ETC1S levels")) {
         return false;
     }
     image.stored.clear();

@@ -139,7 +139,7 @@ bool readKtx1(const FileData& file, int faces, Image& image)
             header.keyValueBytes, static_cast<long long>(reader.bytesLeft()));
         return false;
     }
-    image.rowZeroIsTop = rowZeroIsTopIn(file.data + headerSize, header.keyValueBytes, image.bigEndian);
+    image.firstRowIsTop = firstRowIsTopIn(file.data + headerSize, header.keyValueBytes, image.bigEndian);
 
     std::int64_t at = headerSize + static_cast<std::int64_t>(header.keyValueBytes);
     for (int level = 0; level < image.levels; ++level) {

@@ -253,7 +253,7 @@ bool readKtx2(const FileData& file, int faces, Image& image)
             static_cast<unsigned long long>(kvdEnd), file.length);
         return false;
     }
-    image.rowZeroIsTop = rowZeroIsTopIn(file.data + header.kvdOffset, header.kvdLength, false);
+    image.firstRowIsTop = firstRowIsTopIn(file.data + header.kvdOffset, header.kvdLength, false);
 
     const std::uint32_t indexed = header.shape.levels == 0 ? 1 : header.shape.levels;
     reader.begin("KTX 2 level index", static_cast<std::int64_t>(indexed) * levelEntrySize);

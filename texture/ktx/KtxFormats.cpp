@@ -1,7 +1,6 @@
 #include "ktx/KtxFormats.h"
 
 #include "CompressedFormats.h"
-#include "dds/DxgiFormats.h"
 #include "ktx/KtxLayouts.h"
 
 #include <GL/glew.h>
@@ -78,20 +77,19 @@ constexpr int glFirstSrgbAstc = GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR;
 
 struct VkPlain {
     std::uint32_t vkFormat;
-    std::uint32_t dxgiFormat; // read by the DDS loader's layout of this number
-    const dds::PlainLayout* own; // or a layout DDS has no number for
+    const pixels::PlainLayout* layout;
 };
 
 constexpr VkPlain vkPlains[] = {
-    {37, 28, nullptr}, {43, 28, nullptr}, {38, 31, nullptr}, {44, 87, nullptr}, {50, 87, nullptr},
-    {9, 61, nullptr}, {15, 61, nullptr}, {10, 63, nullptr}, {16, 49, nullptr}, {22, 49, nullptr},
-    {17, 51, nullptr}, {4, 85, nullptr}, {8, 86, nullptr}, {vkA4R4G4B4, 115, nullptr}, {64, 24, nullptr},
-    {70, 56, nullptr}, {71, 58, nullptr}, {76, 54, nullptr}, {77, 35, nullptr}, {78, 37, nullptr},
-    {83, 34, nullptr}, {91, 11, nullptr}, {92, 13, nullptr}, {97, 10, nullptr}, {100, 41, nullptr},
-    {103, 16, nullptr}, {106, 6, nullptr}, {109, 2, nullptr}, {122, 26, nullptr}, {123, 67, nullptr},
-    {vkA8, 65, nullptr},
-    {23, 0, &rgb8}, {29, 0, &rgb8}, {30, 0, &bgr8}, {36, 0, &bgr8}, {5, 0, &bgr565}, {2, 0, &rgba4444},
-    {6, 0, &rgba5551},
+    {37, &pixels::plain::rgba8Unorm}, {43, &pixels::plain::rgba8Unorm}, {38, &pixels::plain::rgba8Snorm}, {44, &pixels::plain::bgra8Unorm}, {50, &pixels::plain::bgra8Unorm},
+    {9, &pixels::plain::r8Unorm}, {15, &pixels::plain::r8Unorm}, {10, &pixels::plain::r8Snorm}, {16, &pixels::plain::rg8Unorm}, {22, &pixels::plain::rg8Unorm},
+    {17, &pixels::plain::rg8Snorm}, {4, &pixels::plain::b5g6r5Unorm}, {8, &pixels::plain::b5g5r5a1Unorm}, {vkA4R4G4B4, &pixels::plain::b4g4r4a4Unorm}, {64, &pixels::plain::rgb10a2Unorm},
+    {70, &pixels::plain::r16Unorm}, {71, &pixels::plain::r16Snorm}, {76, &pixels::plain::r16Float}, {77, &pixels::plain::rg16Unorm}, {78, &pixels::plain::rg16Snorm},
+    {83, &pixels::plain::rg16Float}, {91, &pixels::plain::rgba16Unorm}, {92, &pixels::plain::rgba16Snorm}, {97, &pixels::plain::rgba16Float}, {100, &pixels::plain::r32Float},
+    {103, &pixels::plain::rg32Float}, {106, &pixels::plain::rgb32Float}, {109, &pixels::plain::rgba32Float}, {122, &pixels::plain::rg11b10Float}, {123, &pixels::plain::rgb9e5Float},
+    {vkA8, &pixels::plain::a8Unorm},
+    {23, &rgb8}, {29, &rgb8}, {30, &bgr8}, {36, &bgr8}, {5, &bgr565}, {2, &rgba4444},
+    {6, &rgba5551},
 };
 
 // The OpenGL compressed format of a Vulkan block format; sRGB forms read as their UNORM form,
@@ -234,45 +232,44 @@ struct GlPlain {
     GLenum glFormat;
     GLenum glType;
     const char* name;
-    std::uint32_t dxgiFormat;
-    const dds::PlainLayout* own;
+    const pixels::PlainLayout* layout;
 };
 
 constexpr GlPlain glPlains[] = {
-    {GL_RGBA, GL_UNSIGNED_BYTE, "RGBA/UNSIGNED_BYTE", 28, nullptr},
-    {GL_BGRA, GL_UNSIGNED_BYTE, "BGRA/UNSIGNED_BYTE", 87, nullptr},
-    {GL_RGB, GL_UNSIGNED_BYTE, "RGB/UNSIGNED_BYTE", 0, &rgb8},
-    {GL_BGR, GL_UNSIGNED_BYTE, "BGR/UNSIGNED_BYTE", 0, &bgr8},
-    {GL_RED, GL_UNSIGNED_BYTE, "RED/UNSIGNED_BYTE", 61, nullptr},
-    {GL_RG, GL_UNSIGNED_BYTE, "RG/UNSIGNED_BYTE", 49, nullptr},
-    {GL_ALPHA, GL_UNSIGNED_BYTE, "ALPHA/UNSIGNED_BYTE", 65, nullptr},
-    {GL_LUMINANCE, GL_UNSIGNED_BYTE, "LUMINANCE/UNSIGNED_BYTE", 0, &luminance8},
-    {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, "LUMINANCE_ALPHA/UNSIGNED_BYTE", 0, &luminanceAlpha8},
-    {GL_RGBA, GL_BYTE, "RGBA/BYTE", 31, nullptr},
-    {GL_RG, GL_BYTE, "RG/BYTE", 51, nullptr},
-    {GL_RED, GL_BYTE, "RED/BYTE", 63, nullptr},
-    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, "RGB/UNSIGNED_SHORT_5_6_5", 85, nullptr},
-    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV, "RGB/UNSIGNED_SHORT_5_6_5_REV", 0, &bgr565},
-    {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, "RGBA/UNSIGNED_SHORT_4_4_4_4", 0, &rgba4444},
-    {GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, "BGRA/UNSIGNED_SHORT_4_4_4_4_REV", 115, nullptr},
-    {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, "RGBA/UNSIGNED_SHORT_5_5_5_1", 0, &rgba5551},
-    {GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, "BGRA/UNSIGNED_SHORT_1_5_5_5_REV", 86, nullptr},
-    {GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, "RGBA/UNSIGNED_INT_2_10_10_10_REV", 24, nullptr},
-    {GL_RED, GL_UNSIGNED_SHORT, "RED/UNSIGNED_SHORT", 56, nullptr},
-    {GL_RG, GL_UNSIGNED_SHORT, "RG/UNSIGNED_SHORT", 35, nullptr},
-    {GL_RGBA, GL_UNSIGNED_SHORT, "RGBA/UNSIGNED_SHORT", 11, nullptr},
-    {GL_RED, GL_SHORT, "RED/SHORT", 58, nullptr},
-    {GL_RG, GL_SHORT, "RG/SHORT", 37, nullptr},
-    {GL_RGBA, GL_SHORT, "RGBA/SHORT", 13, nullptr},
-    {GL_RED, GL_HALF_FLOAT, "RED/HALF_FLOAT", 54, nullptr},
-    {GL_RG, GL_HALF_FLOAT, "RG/HALF_FLOAT", 34, nullptr},
-    {GL_RGBA, GL_HALF_FLOAT, "RGBA/HALF_FLOAT", 10, nullptr},
-    {GL_RED, GL_FLOAT, "RED/FLOAT", 41, nullptr},
-    {GL_RG, GL_FLOAT, "RG/FLOAT", 16, nullptr},
-    {GL_RGB, GL_FLOAT, "RGB/FLOAT", 6, nullptr},
-    {GL_RGBA, GL_FLOAT, "RGBA/FLOAT", 2, nullptr},
-    {GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, "RGB/UNSIGNED_INT_10F_11F_11F_REV", 26, nullptr},
-    {GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV, "RGB/UNSIGNED_INT_5_9_9_9_REV", 67, nullptr},
+    {GL_RGBA, GL_UNSIGNED_BYTE, "RGBA/UNSIGNED_BYTE", &pixels::plain::rgba8Unorm},
+    {GL_BGRA, GL_UNSIGNED_BYTE, "BGRA/UNSIGNED_BYTE", &pixels::plain::bgra8Unorm},
+    {GL_RGB, GL_UNSIGNED_BYTE, "RGB/UNSIGNED_BYTE", &rgb8},
+    {GL_BGR, GL_UNSIGNED_BYTE, "BGR/UNSIGNED_BYTE", &bgr8},
+    {GL_RED, GL_UNSIGNED_BYTE, "RED/UNSIGNED_BYTE", &pixels::plain::r8Unorm},
+    {GL_RG, GL_UNSIGNED_BYTE, "RG/UNSIGNED_BYTE", &pixels::plain::rg8Unorm},
+    {GL_ALPHA, GL_UNSIGNED_BYTE, "ALPHA/UNSIGNED_BYTE", &pixels::plain::a8Unorm},
+    {GL_LUMINANCE, GL_UNSIGNED_BYTE, "LUMINANCE/UNSIGNED_BYTE", &luminance8},
+    {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, "LUMINANCE_ALPHA/UNSIGNED_BYTE", &luminanceAlpha8},
+    {GL_RGBA, GL_BYTE, "RGBA/BYTE", &pixels::plain::rgba8Snorm},
+    {GL_RG, GL_BYTE, "RG/BYTE", &pixels::plain::rg8Snorm},
+    {GL_RED, GL_BYTE, "RED/BYTE", &pixels::plain::r8Snorm},
+    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, "RGB/UNSIGNED_SHORT_5_6_5", &pixels::plain::b5g6r5Unorm},
+    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV, "RGB/UNSIGNED_SHORT_5_6_5_REV", &bgr565},
+    {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, "RGBA/UNSIGNED_SHORT_4_4_4_4", &rgba4444},
+    {GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, "BGRA/UNSIGNED_SHORT_4_4_4_4_REV", &pixels::plain::b4g4r4a4Unorm},
+    {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, "RGBA/UNSIGNED_SHORT_5_5_5_1", &rgba5551},
+    {GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, "BGRA/UNSIGNED_SHORT_1_5_5_5_REV", &pixels::plain::b5g5r5a1Unorm},
+    {GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, "RGBA/UNSIGNED_INT_2_10_10_10_REV", &pixels::plain::rgb10a2Unorm},
+    {GL_RED, GL_UNSIGNED_SHORT, "RED/UNSIGNED_SHORT", &pixels::plain::r16Unorm},
+    {GL_RG, GL_UNSIGNED_SHORT, "RG/UNSIGNED_SHORT", &pixels::plain::rg16Unorm},
+    {GL_RGBA, GL_UNSIGNED_SHORT, "RGBA/UNSIGNED_SHORT", &pixels::plain::rgba16Unorm},
+    {GL_RED, GL_SHORT, "RED/SHORT", &pixels::plain::r16Snorm},
+    {GL_RG, GL_SHORT, "RG/SHORT", &pixels::plain::rg16Snorm},
+    {GL_RGBA, GL_SHORT, "RGBA/SHORT", &pixels::plain::rgba16Snorm},
+    {GL_RED, GL_HALF_FLOAT, "RED/HALF_FLOAT", &pixels::plain::r16Float},
+    {GL_RG, GL_HALF_FLOAT, "RG/HALF_FLOAT", &pixels::plain::rg16Float},
+    {GL_RGBA, GL_HALF_FLOAT, "RGBA/HALF_FLOAT", &pixels::plain::rgba16Float},
+    {GL_RED, GL_FLOAT, "RED/FLOAT", &pixels::plain::r32Float},
+    {GL_RG, GL_FLOAT, "RG/FLOAT", &pixels::plain::rg32Float},
+    {GL_RGB, GL_FLOAT, "RGB/FLOAT", &pixels::plain::rgb32Float},
+    {GL_RGBA, GL_FLOAT, "RGBA/FLOAT", &pixels::plain::rgba32Float},
+    {GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, "RGB/UNSIGNED_INT_10F_11F_11F_REV", &pixels::plain::rg11b10Float},
+    {GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV, "RGB/UNSIGNED_INT_5_9_9_9_REV", &pixels::plain::rgb9e5Float},
 };
 
 int glTypeBytes(std::uint32_t glType)
@@ -295,15 +292,11 @@ bool isIntegerGlFormat(std::uint32_t glFormat)
     }
 }
 
-// The layout behind a DXGI number, or a refusal while the DDS layouts lack it.
-PixelFormat plain(std::string name, std::uint32_t dxgiFormat, const dds::PlainLayout* own)
+PixelFormat plain(std::string name, const pixels::PlainLayout& layout)
 {
     PixelFormat format;
     format.name = std::move(name);
-    format.layout = own != nullptr ? own : dds::plainLayout(dxgiFormat);
-    if (format.layout == nullptr) {
-        format.refusal = "the KTX format " + format.name + " is not supported";
-    }
+    format.layout = &layout;
     return format;
 }
 
@@ -320,7 +313,7 @@ PixelFormat fromVkFormat(std::uint32_t vkFormat)
     }
     for (const VkPlain& entry : vkPlains) {
         if (entry.vkFormat == vkFormat) {
-            return plain(name, entry.dxgiFormat, entry.own);
+            return plain(name, *entry.layout);
         }
     }
     if (vkFormat >= vkFirstPvrtc && vkFormat <= vkLastPvrtc) {
@@ -347,7 +340,7 @@ PixelFormat fromGlFormat(std::uint32_t glType, std::uint32_t glFormat, std::uint
     }
     for (const GlPlain& entry : glPlains) {
         if (entry.glFormat == glFormat && entry.glType == glType) {
-            PixelFormat format = plain(entry.name, entry.dxgiFormat, entry.own);
+            PixelFormat format = plain(entry.name, *entry.layout);
             format.elementBytes = glTypeBytes(glType);
             return format;
         }

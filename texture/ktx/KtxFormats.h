@@ -3,7 +3,7 @@
 // kept compressed, a plain layout decoded to 8 bits, or a refusal that names the format.
 #pragma once
 
-#include "dds/PlainLayouts.h"
+#include "pixels/PlainLayouts.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ namespace ktx {
 struct PixelFormat {
     std::string name; // "BC7_UNORM_BLOCK", "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT", "RGBA/UNSIGNED_BYTE"
     int blockFormat = 0; // the OpenGL compressed format of block data
-    const dds::PlainLayout* layout = nullptr;
+    const pixels::PlainLayout* layout = nullptr;
     int elementBytes = 1; // the unit a big-endian KTX 1 file swaps
     std::string refusal; // why the format is not read; empty when it is
 };

@@ -4,11 +4,13 @@
 #include "common/ByteOrder.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
+#include "pixels/MipChain.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace glintvale {
 
@@ -41,6 +43,20 @@ std::size_t Image::faceBytes(int level) const
     const std::size_t at = static_cast<std::size_t>(level);
     const int rowAlignment = at < stored.size() ? stored[at].rowAlignment : 1;
     return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level), rowAlignment));
+}
+
+bool Image::allocateTranscoded(const char* what)
+{
+    std::size_t total = 0;
+    for (int level = 0; level < levels; ++level) {
+        total += faceBytes(level) * static_cast<std::size_t>(faces);
+    }
+    transcoded.reset(new (std::nothrow) unsigned char[total]);
+    if (!transcoded) {
+        refuseLoad("out of memory for %zu bytes of %s", total, what);
+        return false;
+    }
+    return true;
 }
 
 std::string Image::description() const
@@ -115,18 +131,7 @@ std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int ro
     return (row + alignment - 1) / alignment * alignment * static_cast<std::uint64_t>(height);
 }
 
-int fullChainLevels(int width, int height)
-{
-    int levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(width / 2, 1);
-        height = std::max(height / 2, 1);
-        ++levels;
-    }
-    return levels;
-}
-
-bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian)
+bool firstRowIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian)
 {
     std::size_t at = 0;
     while (size - at >= 4) {

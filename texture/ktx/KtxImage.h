@@ -38,7 +38,7 @@ struct Image {
     const char* supercompression = nullptr; // "zstd", "zlib"
     Scheme scheme = Scheme::zstd; // when supercompression is set
     bool bigEndian = false;
-    bool rowZeroIsTop = true;
+    bool firstRowIsTop = true; // the file's first stored row is the top of the picture
 
     std::vector<StoredLevel> stored;
     // Levels decoded from Basis data, which stored then points into.
@@ -49,6 +49,11 @@ struct Image {
     // Bytes of one stored face of a level, and of one of its plain rows.
     std::size_t faceBytes(int level) const;
     std::size_t rowBytes(int level) const { return faceBytes(level) / static_cast<std::size_t>(levelHeight(level)); }
+
+    // Makes transcoded room for every face of every level, left uninitialised so pages a
+    // refused slice never reaches are never touched. False, with the reason naming `what`
+    // ("UASTC levels"), when it cannot be allocated.
+    bool allocateTranscoded(const char* what);
 
     // "KTX 2 BC7_UNORM_BLOCK, zstd, 10 levels, cube map", for tools.
     std::string description() const;
@@ -69,12 +74,9 @@ bool setShape(const Shape& shape, int faces, Image& image);
 // Bytes of one face of width x height: whole blocks, or rows padded to rowAlignment.
 std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int rowAlignment);
 
-// The largest level count a width x height image has (down to 1x1).
-int fullChainLevels(int width, int height);
-
-// Whether the KTXorientation entry of a key/value block puts the picture's top in row 0; true
+// Whether the KTXorientation entry of a key/value block puts the picture's top in the first stored row; true
 // when it has none. Keys compare without regard to case, as writers spell them both ways.
-bool rowZeroIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);
+bool firstRowIsTopIn(const unsigned char* keyValues, std::size_t size, bool bigEndian);
 
 } // namespace ktx
 

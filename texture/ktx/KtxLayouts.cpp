@@ -1,6 +1,8 @@
 #include "ktx/KtxLayouts.h"
 
 #include "common/ByteOrder.h"
+#include "pixels/ChannelWidening.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <cstdint>
 
@@ -9,14 +11,6 @@ namespace glintvale {
 namespace ktx {
 
 namespace {
-
-// A field of `bits` bits to the nearest of 256 steps, as the DDS layouts round.
-template <int bits>
-unsigned char unorm(std::uint32_t field)
-{
-    constexpr std::uint32_t maximum = (1u << bits) - 1;
-    return static_cast<unsigned char>(((field & maximum) * 255 + maximum / 2) / maximum);
-}
 
 void copyRgb8(const unsigned char* in, unsigned char* out, int count)
 {
@@ -27,11 +21,7 @@ void copyRgb8(const unsigned char* in, unsigned char* out, int count)
 
 void swapBgr8(const unsigned char* in, unsigned char* out, int count)
 {
-    for (int x = 0; x < count; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-    }
+    swapRedAndBlue(in, out, count, 3);
 }
 
 void greyToRgb(const unsigned char* in, unsigned char* out, int count)
@@ -57,9 +47,9 @@ void redLow565(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 2, out += 3) {
         const std::uint32_t pixel = readU16(in);
-        out[0] = unorm<5>(pixel);
-        out[1] = unorm<6>(pixel >> 5);
-        out[2] = unorm<5>(pixel >> 11);
+        out[0] = widenBits<5>(pixel);
+        out[1] = widenBits<6>(pixel >> 5);
+        out[2] = widenBits<5>(pixel >> 11);
     }
 }
 
@@ -67,10 +57,10 @@ void redHigh4444(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 2, out += 4) {
         const std::uint32_t pixel = readU16(in);
-        out[0] = unorm<4>(pixel >> 12);
-        out[1] = unorm<4>(pixel >> 8);
-        out[2] = unorm<4>(pixel >> 4);
-        out[3] = unorm<4>(pixel);
+        out[0] = widenBits<4>(pixel >> 12);
+        out[1] = widenBits<4>(pixel >> 8);
+        out[2] = widenBits<4>(pixel >> 4);
+        out[3] = widenBits<4>(pixel);
     }
 }
 
@@ -78,22 +68,22 @@ void redHigh5551(const unsigned char* in, unsigned char* out, int count)
 {
     for (int x = 0; x < count; ++x, in += 2, out += 4) {
         const std::uint32_t pixel = readU16(in);
-        out[0] = unorm<5>(pixel >> 11);
-        out[1] = unorm<5>(pixel >> 6);
-        out[2] = unorm<5>(pixel >> 1);
-        out[3] = unorm<1>(pixel);
+        out[0] = widenBits<5>(pixel >> 11);
+        out[1] = widenBits<5>(pixel >> 6);
+        out[2] = widenBits<5>(pixel >> 1);
+        out[3] = widenBits<1>(pixel);
     }
 }
 
 } // namespace
 
-const dds::PlainLayout rgb8 {3, 3, copyRgb8};
-const dds::PlainLayout bgr8 {3, 3, swapBgr8};
-const dds::PlainLayout luminance8 {1, 3, greyToRgb};
-const dds::PlainLayout luminanceAlpha8 {2, 4, greyAlphaToRgba};
-const dds::PlainLayout bgr565 {2, 3, redLow565};
-const dds::PlainLayout rgba4444 {2, 4, redHigh4444};
-const dds::PlainLayout rgba5551 {2, 4, redHigh5551};
+const pixels::PlainLayout rgb8 {3, 3, copyRgb8};
+const pixels::PlainLayout bgr8 {3, 3, swapBgr8};
+const pixels::PlainLayout luminance8 {1, 3, greyToRgb};
+const pixels::PlainLayout luminanceAlpha8 {2, 4, greyAlphaToRgba};
+const pixels::PlainLayout bgr565 {2, 3, redLow565};
+const pixels::PlainLayout rgba4444 {2, 4, redHigh4444};
+const pixels::PlainLayout rgba5551 {2, 4, redHigh5551};
 
 } // namespace ktx
 

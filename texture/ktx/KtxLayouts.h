@@ -2,21 +2,21 @@
 // and the 16-bit packings whose first component sits in the high bits.
 #pragma once
 
-#include "dds/PlainLayouts.h"
+#include "pixels/PlainLayouts.h"
 
 namespace glintvale {
 
 namespace ktx {
 
-extern const dds::PlainLayout rgb8;
-extern const dds::PlainLayout bgr8;
-extern const dds::PlainLayout luminance8;
-extern const dds::PlainLayout luminanceAlpha8;
+extern const pixels::PlainLayout rgb8;
+extern const pixels::PlainLayout bgr8;
+extern const pixels::PlainLayout luminance8;
+extern const pixels::PlainLayout luminanceAlpha8;
 // Red in the low five bits, blue in the high five.
-extern const dds::PlainLayout bgr565;
+extern const pixels::PlainLayout bgr565;
 // Red in the high bits, alpha in the low ones.
-extern const dds::PlainLayout rgba4444;
-extern const dds::PlainLayout rgba5551;
+extern const pixels::PlainLayout rgba4444;
+extern const pixels::PlainLayout rgba5551;
 
 } // namespace ktx
 

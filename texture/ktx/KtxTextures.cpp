@@ -2,8 +2,8 @@
 
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
+#include "NewTexture.h"
 #include "common/DecodeBudget.h"
-#include "common/NewTexture.h"
 #include "ktx/LevelReader.h"
 
 #include <cstdint>
@@ -15,22 +15,19 @@ namespace ktx {
 
 namespace {
 
-// Components of a compressed texture as the DDS loader gives them: BC1 as RGB whatever its
-// alpha mode, the others as peers show them.
 int blockComponents(int blockFormat)
 {
-    const CompressedFormat& known = *findCompressedFormat(blockFormat);
-    return known.blocks.family == BlockFamily::bc1 ? 3 : known.decodedComponents;
+    return textureComponents(*findCompressedFormat(blockFormat));
 }
 
 // Plain rows of one face's level, read from the level's reader, to tight 8-bit texels in
 // stored order or, with `topFirst`, the picture's top row first.
 bool decodeFace(const Image& image, int level, LevelReader& reader, unsigned char* out, bool topFirst = false)
 {
-    const dds::PlainLayout& layout = *image.format.layout;
+    const pixels::PlainLayout& layout = *image.format.layout;
     const int width = image.levelWidth(level);
     const int height = image.levelHeight(level);
-    const bool reversed = topFirst && !image.rowZeroIsTop;
+    const bool reversed = topFirst && !image.firstRowIsTop;
     for (int row = 0; row < height; ++row) {
         const unsigned char* stored = reader.take(image.rowBytes(level));
         if (stored == nullptr) {
@@ -86,7 +83,7 @@ Texture* firstFaceTexture(const Image& image)
         if (!texture || !decodeFace(image, 0, reader, texture->pixels)) {
             return nullptr;
         }
-        texture->rowZeroIsTop = image.rowZeroIsTop;
+        texture->rowZeroIsTop = image.firstRowIsTop;
         texture->fileFormat = image.description();
         return texture.release();
     }
@@ -111,7 +108,7 @@ Texture* firstFaceTexture(const Image& image)
         }
         out += image.faceBytes(level);
     }
-    texture->rowZeroIsTop = image.rowZeroIsTop;
+    texture->rowZeroIsTop = image.firstRowIsTop;
     texture->fileFormat = image.description();
     return texture.release();
 }
@@ -144,7 +141,7 @@ CubeTexture* cubeTexture(const Image& image)
     }
     // OpenGL takes a cube face's top row first: plain faces stored bottom first are turned
     // over here; blocks stay as stored and say so.
-    cube->rowZeroIsTop = format == 0 || image.rowZeroIsTop;
+    cube->rowZeroIsTop = format == 0 || image.firstRowIsTop;
     cube->fileFormat = image.description();
     return cube.release();
 }

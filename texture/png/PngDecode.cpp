@@ -1,11 +1,11 @@
 #include "png/PngDecode.h"
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "png/PngChunks.h"
 #include "png/PngImageData.h"
 #include "png/PngImageStream.h"

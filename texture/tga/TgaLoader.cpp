@@ -1,18 +1,18 @@
 #include "tga/TgaLoader.h"
 
 #include "FileData.h"
+#include "NewTexture.h"
 #include "Texture.h"
 #include "blocks/LevelBands.h"
 #include "common/ByteOrder.h"
-#include "common/ChannelWidening.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/NewTexture.h"
 #include "common/Palette.h"
 #include "common/PixelStore.h"
-#include "common/RedBlueSwap.h"
 #include "common/TextureRows.h"
+#include "pixels/ChannelWidening.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,7 +132,7 @@ SourcePixel fromGreyAlpha(const unsigned char* in)
 }
 
 // What every decoder needs: how the stored values read, their palette, and the texture's layout.
-struct PixelFormat {
+struct StoredValues {
     ValueKind kind;
     int valueBytes;
     const Palette& palette;
@@ -142,10 +142,10 @@ struct PixelFormat {
 
 // One stored value, returned as one word. Inlined into the run-length loop, it leaves the
 // run's pixel in four byte registers that every store of the run reassembles (half as fast).
-[[gnu::noinline]] SourcePixel readValue(const PixelFormat& format, const unsigned char* in)
+[[gnu::noinline]] SourcePixel readValue(const StoredValues& values, const unsigned char* in)
 {
-    switch (format.kind) {
-    case ValueKind::paletteIndex: return format.palette[in[0]];
+    switch (values.kind) {
+    case ValueKind::paletteIndex: return values.palette[in[0]];
     case ValueKind::fiveBitColour: return fromFiveBitChannels(readU16(in));
     case ValueKind::greyAlpha: return fromGreyAlpha(in);
     case ValueKind::blueGreenRed: return {in[2], in[1], in[0], 255};
@@ -154,16 +154,16 @@ struct PixelFormat {
 }
 
 // Decodes count stored values into pixels of the texture's components.
-void decodeValues(const PixelFormat& format, const unsigned char* in, unsigned char* out, int count)
+void decodeValues(const StoredValues& values, const unsigned char* in, unsigned char* out, int count)
 {
-    const int components = format.components;
-    switch (format.kind) {
+    const int components = values.components;
+    switch (values.kind) {
     case ValueKind::paletteIndex:
-        expandIndices(format.palette, in, 8, out, count, components);
+        expandIndices(values.palette, in, 8, out, count, components);
         break;
     case ValueKind::blueGreenRed:
     case ValueKind::blueGreenRedAlpha:
-        swapRedAndBlue(in, out, count, format.valueBytes);
+        swapRedAndBlue(in, out, count, values.valueBytes);
         break;
     case ValueKind::greyAlpha:
         storePixels(out, count, components, [in](int i) { return fromGreyAlpha(in + 2 * i); });
@@ -275,17 +275,17 @@ private:
 
 // Every row at once: the pixel data was checked to hold them all. Large pictures in bands of
 // rows on several threads.
-bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, const RowWriter& rows)
+bool decodeUncompressed(FieldReader& reader, const StoredValues& values, const RowWriter& rows)
 {
-    const std::int64_t rowBytes = std::int64_t {format.width} * format.valueBytes;
+    const std::int64_t rowBytes = std::int64_t {values.width} * values.valueBytes;
     const unsigned char* in = reader.take(rowBytes * rows.count());
     if (in == nullptr) {
         return false;
     }
-    const std::size_t pixels = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(rows.count());
+    const std::size_t pixels = static_cast<std::size_t>(values.width) * static_cast<std::size_t>(rows.count());
     decodeInBands(rows.count(), pixels / plainPixelShare, [&](int first, int end) {
         for (int stored = first; stored < end; ++stored) {
-            decodeValues(format, in + stored * rowBytes, rows.row(stored), format.width);
+            decodeValues(values, in + stored * rowBytes, rows.row(stored), values.width);
             rows.finishRow(stored);
         }
     });
@@ -295,7 +295,7 @@ bool decodeUncompressed(FieldReader& reader, const PixelFormat& format, const Ro
 // Packets run on across row ends; the decode ends as soon as the last row is stored, the
 // rest of the last packet being neither placed nor read. Reads through a pointer checked
 // against the end before every read: packets are small, and this is the inner loop.
-bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelFormat& format, RowWriter& rows)
+bool decodeRunLength(const FileData& file, std::int64_t offset, const StoredValues& values, RowWriter& rows)
 {
     const unsigned char* next = file.data + offset;
     const unsigned char* const end = file.data + file.length;
@@ -303,10 +303,10 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
         refuseLoad("the TGA run-length data ends before the last row");
         return false;
     };
-    const int valueBytes = format.valueBytes;
-    const int components = format.components;
+    const int valueBytes = values.valueBytes;
+    const int components = values.components;
     unsigned char* out = rows.row();
-    int leftInRow = format.width;
+    int leftInRow = values.width;
     while (next != end) {
         const int packetHeader = *next++;
         const bool isRun = (packetHeader & packetRunBit) != 0;
@@ -316,7 +316,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
             if (end - next < valueBytes) {
                 return endedEarly();
             }
-            runValue = readValue(format, next);
+            runValue = readValue(values, next);
             next += valueBytes;
         }
         while (remaining > 0) {
@@ -327,7 +327,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
                 if (end - next < count * valueBytes) {
                     return endedEarly();
                 }
-                decodeValues(format, next, out, count);
+                decodeValues(values, next, out, count);
                 next += count * valueBytes;
             }
             out += count * components;
@@ -339,7 +339,7 @@ bool decodeRunLength(const FileData& file, std::int64_t offset, const PixelForma
                     return true;
                 }
                 out = rows.row();
-                leftInRow = format.width;
+                leftInRow = values.width;
             }
         }
     }
@@ -399,12 +399,12 @@ Texture* TgaLoader::load(FileData* file)
         return nullptr;
     }
 
-    const PixelFormat format {kind, bytesPerValue(header.pixelDepth), palette, components, header.width};
+    const StoredValues values {kind, bytesPerValue(header.pixelDepth), palette, components, header.width};
     RowWriter rows(*texture, header.descriptor);
     reader.begin("TGA pixel data", fewestBytes);
     const bool runLength = (header.imageType & runLengthTypeBit) != 0;
-    const bool complete = runLength ? decodeRunLength(*file, reader.offset(), format, rows)
-                                    : decodeUncompressed(reader, format, rows);
+    const bool complete = runLength ? decodeRunLength(*file, reader.offset(), values, rows)
+                                    : decodeUncompressed(reader, values, rows);
     return complete ? texture.release() : nullptr;
 }
 

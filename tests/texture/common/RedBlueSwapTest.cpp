@@ -1,7 +1,7 @@
 // swapRedAndBlue on every count that puts the end of the data at a different place in its
 // vector groups, each input ending exactly at the end of its buffer (so a sanitizer build
 // sees any read past it), compared with the byte-by-byte rule.
-#include "common/RedBlueSwap.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <gtest/gtest.h>
 

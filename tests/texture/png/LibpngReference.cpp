@@ -1,7 +1,7 @@
 #include "LibpngReference.h"
 
+#include "NewTexture.h"
 #include "common/ImageSize.h"
-#include "common/NewTexture.h"
 #include "common/PixelStore.h"
 #include "common/TextureRows.h"
 

@@ -1,5 +1,5 @@
 // The layouts of the plain DXGI formats an 8-bit texture can hold: how one pixel is stored,
-// and the row decoder that turns such pixels into texture bytes. In texture/dds "layout"
+// and the row decoder that turns such pixels into texture bytes. In the library "layout"
 // means this and nothing else. Float formats are clamped to 0..1 and rounded to the nearest
 // of 256 steps; UNORM fields of other widths are rounded to the nearest step too, as a GPU
 // does; SNORM fields lay -1..1 onto 0..255 as signed BC4/BC5 blocks do (-1 is 0, 0 is 128),
@@ -8,7 +8,7 @@
 
 namespace glintvale {
 
-namespace dds {
+namespace pixels {
 
 struct PlainLayout {
     int bytesPerPixel;
@@ -51,6 +51,6 @@ extern const PlainLayout rgb9e5Float;
 
 } // namespace plain
 
-} // namespace dds
+} // namespace pixels
 
 } // namespace glintvale

@@ -1,16 +1,16 @@
-#include "dds/PlainLayouts.h"
+#include "pixels/PlainLayouts.h"
 
 #include "blocks/SignedChannel.h"
 #include "common/ByteOrder.h"
-#include "common/ChannelWidening.h"
-#include "common/RedBlueSwap.h"
+#include "pixels/ChannelWidening.h"
+#include "pixels/RedBlueSwap.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace glintvale {
 
-namespace dds {
+namespace pixels {
 
 namespace {
 
@@ -218,6 +218,6 @@ const PlainLayout rgb9e5Float {4, 3, r9g9b9e5};
 
 } // namespace plain
 
-} // namespace dds
+} // namespace pixels
 
 } // namespace glintvale
