@@ -88,6 +88,33 @@ int textureComponents(const CompressedFormat& format)
     return format.blocks.family == BlockFamily::bc1 ? 3 : format.decodedComponents;
 }
 
+std::string modelFormatName(const CompressedFormat& format)
+{
+    const BlockFormat& blocks = format.blocks;
+    const char* unorm = blocks.isSigned ? "_SNORM" : "_UNORM";
+    std::string name;
+    switch (blocks.family) {
+    case BlockFamily::bc1: name = blocks.hasAlpha ? "BC1_RGBA_UNORM" : "BC1_RGB_UNORM"; break;
+    case BlockFamily::bc2: name = "BC2_UNORM"; break;
+    case BlockFamily::bc3: name = "BC3_UNORM"; break;
+    case BlockFamily::bc4: name = std::string("BC4") + unorm; break;
+    case BlockFamily::bc5: name = std::string("BC5") + unorm; break;
+    case BlockFamily::bc6h: name = blocks.isSigned ? "BC6H_SF16" : "BC6H_UF16"; break;
+    case BlockFamily::bc7: name = "BC7_UNORM"; break;
+    case BlockFamily::etc1: return "ETC1_RGB8";
+    case BlockFamily::etc2: name = blocks.hasAlpha ? "ETC2_RGB8A1" : "ETC2_RGB8"; break;
+    case BlockFamily::etc2Eac: name = "ETC2_RGBA8"; break;
+    case BlockFamily::eacR11: name = std::string("EAC_R11") + unorm; break;
+    case BlockFamily::eacRg11: name = std::string("EAC_RG11") + unorm; break;
+    case BlockFamily::astc:
+        name = "ASTC_" + std::to_string(blocks.blockWidth) + "x" + std::to_string(blocks.blockHeight);
+        break;
+    case BlockFamily::uastc: return "UASTC_4x4";
+    }
+    // The sRGB forms are the ones sent as another (their UNORM twin).
+    return format.sentFormat != format.glFormat ? name + "_SRGB" : name;
+}
+
 const char* undecodableFormatReason(int glFormat)
 {
     // The 3D block sizes, 3x3x3 to 6x6x6, numbered in a row.

@@ -4,6 +4,8 @@
 
 #include "blocks/BlockLevels.h"
 
+#include <string>
+
 namespace glintvale {
 
 // UASTC LDR 4x4 blocks (16 bytes each), kept as stored and sent as ASTC 4x4 or BC7 blocks or
@@ -27,6 +29,9 @@ const CompressedFormat* findCompressedFormat(int glFormat);
 // The components a compressed texture of this format reports: BC1 as RGB whatever its alpha
 // mode, the others as their decoded texels hold them.
 int textureComponents(const CompressedFormat& format);
+
+// The format's name as the picture model gives it ("BC7_UNORM", "ETC2_RGB8_SRGB", "ASTC_6x6").
+std::string modelFormatName(const CompressedFormat& format);
 
 // Why a compressed format the library knows of cannot be decoded (3D ASTC); null otherwise.
 const char* undecodableFormatReason(int glFormat);
