@@ -30,6 +30,10 @@ const CompressedFormat* findCompressedFormat(int glFormat);
 // mode, the others as their decoded texels hold them.
 int textureComponents(const CompressedFormat& format);
 
+// The format a texture of these blocks holds: sRGB forms as their UNORM twins, since the
+// library reads every format's texels as stored.
+int linearFormat(const CompressedFormat& format);
+
 // The format's name as the picture model gives it ("BC7_UNORM", "ETC2_RGB8_SRGB", "ASTC_6x6").
 std::string modelFormatName(const CompressedFormat& format);
 

@@ -1,9 +1,9 @@
 #include "FileData.h"
 
 #include "FileSource.h"
-#include "LoaderRegistry.h"
 #include "MappedFileGuard.h"
 #include "common/LoadRefusal.h"
+#include "common/OpenFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -52,7 +52,7 @@ long long modificationTime(const struct stat& status)
 
 } // namespace
 
-FileData::FileData(const std::string& fileName)
+FileData::FileData(const std::string& fileName, Reading reading)
     : name(fileName)
 {
     // Non-blocking so that a FIFO cannot stall the open; it is refused below as not a regular file.
@@ -68,7 +68,7 @@ FileData::FileData(const std::string& fileName)
         refuseLoad("the file is empty");
     } else if (status.st_size > INT_MAX) {
         refuseLoad("the file is %lld bytes and the limit is %d", static_cast<long long>(status.st_size), INT_MAX);
-    } else if (status.st_size >= mappedSizeThreshold && map(opened, status.st_size, modificationTime(status))) {
+    } else if (status.st_size >= mappedSizeThreshold && map(opened, status.st_size, modificationTime(status), reading)) {
         return;
     } else {
         data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(status.st_size)));
@@ -84,12 +84,13 @@ FileData::FileData(const std::string& fileName)
     ::close(opened);
 }
 
-bool FileData::map(int openDescriptor, long long size, long long modified)
+bool FileData::map(int openDescriptor, long long size, long long modified, Reading reading)
 {
-    // Populated up front: one call maps every page, where faulting them in one by one as the
-    // decoder reaches them cost several times as much.
+    // Populated up front for a whole read: one call maps every page, where faulting them in
+    // one by one as the decoder reaches them cost several times as much.
+    const int populate = reading == Reading::whole ? MAP_POPULATE : 0;
     void* pages =
-        ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, openDescriptor, 0);
+        ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | populate, openDescriptor, 0);
     if (pages == MAP_FAILED) {
         return false;
     }
@@ -174,17 +175,16 @@ long long FileData::clampOffset(long long offset) const
     return offset < 0 ? 0 : offset;
 }
 
-FileData* openFileData(const std::string& fileName)
+std::unique_ptr<FileData> openFile(const std::string& fileName, FileData::Reading reading)
 {
-    registerStandardLoaders();
     struct stat status;
     if (::stat(fileName.c_str(), &status) == 0) {
-        return new (std::nothrow) FileData(fileName);
+        return std::unique_ptr<FileData>(new (std::nothrow) FileData(fileName, reading));
     }
     const int statError = errno;
     for (FileSource* source : fileSources) {
         if (FileData* file = source->open(fileName)) {
-            return file;
+            return std::unique_ptr<FileData>(file);
         }
     }
     return refuseLoad("cannot open the file: %s", std::strerror(statError));

@@ -10,9 +10,14 @@ namespace glintvale {
 
 class GLINTVALE_API FileData {
 public:
+    // How much of a file its reader will look at: all of it, or its headers, for which a large
+    // file is mapped without reading its pages in, so only the pages the reader touches cost
+    // time and memory.
+    enum class Reading { whole, headers };
+
     // Maps the whole file read-only, or reads it where it cannot be mapped; data stays null and
     // length 0 when it cannot be opened, sized or allocated, and length is -1 when the read fails.
-    explicit FileData(const std::string& fileName);
+    explicit FileData(const std::string& fileName, Reading reading = Reading::whole);
     // Holds a copy of bytes already in memory, as a file source or a test provides them.
     FileData(const std::string& fileName, const unsigned char* bytes, int count);
     // Reads bytes that stay the caller's, in place: they must outlive the FileData, which never
@@ -65,7 +70,7 @@ private:
     long long clampOffset(long long offset) const;
 
     // Maps the open file and keeps its descriptor; false, leaving nothing mapped, when it cannot.
-    bool map(int openDescriptor, long long size, long long modified);
+    bool map(int openDescriptor, long long size, long long modified, Reading reading);
 
     enum class Storage { allocated, mapped, borrowed };
     Storage storage = Storage::allocated;
@@ -76,6 +81,7 @@ private:
 };
 
 // A new FileData for an existing file, or the first file source's answer; null otherwise.
+// Registers the standard loaders first.
 GLINTVALE_API FileData* openFileData(const std::string& fileName);
 
 } // namespace glintvale

@@ -1,10 +1,13 @@
 #include "LoaderRegistry.h"
 
 #include "FileData.h"
+#include "ImageFormats.h"
 #include "Texture.h"
+#include "TextureFromImage.h"
 #include "basis/BasisLoader.h"
 #include "bmp/BmpLoader.h"
 #include "common/LoadRefusal.h"
+#include "common/OpenFile.h"
 #include "dds/DdsLoader.h"
 #include "jpeg/JpegLoader.h"
 #include "ktx/Ktx1Loader.h"
@@ -12,7 +15,6 @@
 #include "png/PngLoader.h"
 #include "tga/TgaLoader.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,25 +30,23 @@ constexpr std::size_t extensionLimit = 128;
 
 std::once_flag standardLoadersRegistered;
 
-std::string lowerCase(const char* text)
-{
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
-}
+// The library's own loaders, which live as long as the process; each key gets an object of its own.
+struct StandardLoaders {
+    BasisLoader basis;
+    BmpLoader bmp;
+    DdsLoader dds;
+    JpegLoader jpg;
+    JpegLoader jpeg;
+    Ktx1Loader ktx;
+    Ktx2Loader ktx2;
+    PngLoader png;
+    TgaLoader tga;
+};
 
-// The text after the last dot of the file's own name (the last path component), or null when
-// that name has no dot or the text is too long to be an extension (127 characters or more,
-// which counts as none). Folders never give a file its extension.
-const char* extensionOf(const char* fileName)
+StandardLoaders& standardLoaders()
 {
-    const char* slash = std::strrchr(fileName, '/');
-    const char* dot = std::strrchr(slash == nullptr ? fileName : slash, '.');
-    return dot == nullptr || std::strlen(dot) >= extensionLimit ? nullptr : dot + 1;
+    static StandardLoaders loaders;
+    return loaders;
 }
 
 // Whether a refusal prints its message: names without any dot, or whose last dot is followed
@@ -57,108 +57,74 @@ bool printsMessages(const char* fileName)
     return dot != nullptr && std::strlen(dot) < extensionLimit;
 }
 
-// The formats a file's first bytes tell apart, each by the key its loader is registered under.
-struct Signature {
-    const char* key;
-    const char* format;
-    const char* bytes;
-    std::size_t length;
-};
-
-constexpr Signature signatures[] = {
-    {"basis", "Basis", "sB\x13", 4},
-    {"bmp", "BMP", "BM", 2},
-    {"dds", "DDS", "DDS ", 4},
-    {"jpg", "JPEG", "\xFF\xD8\xFF", 3},
-    {"ktx", "KTX 1", "\xABKTX 11\xBB\r\n\x1A\n", 12},
-    {"ktx2", "KTX 2", "\xABKTX 20\xBB\r\n\x1A\n", 12},
-    {"png", "PNG", "\x89PNG\r\n\x1A\n", 8},
-};
-
-const Signature* signatureOf(const FileData& file)
-{
-    for (const Signature& signature : signatures) {
-        if (static_cast<std::size_t>(file.length) >= signature.length
-            && std::memcmp(file.data, signature.bytes, signature.length) == 0) {
-            return &signature;
-        }
-    }
-    return nullptr;
-}
-
 TextureLoader* registeredLoader(const std::string& key)
 {
     const auto entry = loaderRegistry.find(key);
     return entry == loaderRegistry.end() ? nullptr : entry->second;
 }
 
-// Decodes the file with one loader; null, with the reason set, when it gives no image.
-Texture* loadWith(TextureLoader& loader, const std::string& key, FileData& file)
+// Whether the key's loader is still the library's own, which reads through the picture model.
+bool isStandardLoader(const std::string& key, const TextureLoader* loader)
 {
-    clearLoadFailure();
-    file.seek(0);
-    std::unique_ptr<Texture> texture(loader.load(&file));
-    // A texture without pixels (an allocation that failed inside a loader) is no image.
-    if (texture && texture->pixels != nullptr) {
-        clearLoadFailure();
-        return texture.release();
-    }
-    if (texture) {
-        return refuseLoad("the loader gave a %dx%d image without pixels", texture->width, texture->height);
-    }
-    if (*lastLoadFailure() == '\0') {
-        refuseLoad("the \"%s\" loader could not decode the file", key.c_str());
-    }
-    return nullptr;
-}
-
-// Decodes the file with the loader for its extension (key, empty when the name has none) and,
-// where that loader is missing or refuses, with the loader of the format its first bytes name.
-// Null, with the reason set, when neither gives an image.
-Texture* loadByExtensionOrContent(const std::string& key, bool hasExtension, FileData& file)
-{
-    TextureLoader* named = hasExtension ? registeredLoader(key) : nullptr;
-    if (named != nullptr) {
-        if (Texture* texture = loadWith(*named, key, file)) {
-            return texture;
+    StandardLoaders& standard = standardLoaders();
+    const TextureLoader* own[] = {&standard.basis, &standard.bmp, &standard.dds, &standard.jpg, &standard.jpeg,
+        &standard.ktx, &standard.ktx2, &standard.png, &standard.tga};
+    for (const TextureLoader* candidate : own) {
+        if (candidate == loader) {
+            return imageFormatFor(key) != nullptr;
         }
     }
-    const Signature* content = signatureOf(file);
-    TextureLoader* contentLoader = content != nullptr ? registeredLoader(content->key) : nullptr;
-    if (contentLoader == nullptr || contentLoader == named) {
-        if (named == nullptr) {
-            hasExtension ? refuseLoad("no loader for the extension \"%s\"", key.c_str())
-                         : refuseLoad("the file name has no extension");
-        }
-        return nullptr;
-    }
-    if (Texture* texture = loadWith(*contentLoader, content->key, file)) {
-        return texture;
-    }
-    const std::string contentReason = lastLoadFailure();
-    return hasExtension ? refuseLoad("the file is named .%s but holds a %s: %s", key.c_str(), content->format,
-                              contentReason.c_str())
-                        : refuseLoad("the file name has no extension and the file holds a %s: %s", content->format,
-                              contentReason.c_str());
+    return false;
 }
 
-// What loadTexture and loadTextureFromMemory share once the bytes are in hand: the decode,
-// and the message a refusal prints.
-Texture* loadFileData(FileData& file, const char* fileName, const char* extension)
+// Textures from the registered loaders: as they give them, or with the channels asked for.
+class TextureReading : public FormatReading {
+public:
+    explicit TextureReading(int channels)
+        : channels(channels)
+    {
+    }
+
+    bool reads(const std::string& key) const override { return registeredLoader(key) != nullptr; }
+    bool sameReader(const std::string& first, const std::string& second) const override
+    {
+        return registeredLoader(first) == registeredLoader(second);
+    }
+    bool decode(const std::string& key, FileData& file) override
+    {
+        TextureLoader* loader = registeredLoader(key);
+        if (channels == 0) {
+            texture.reset(loader->load(&file));
+        } else if (isStandardLoader(key, loader)) {
+            texture = textureFromImage(imageFormatFor(key)->decode(file, ImagePart::firstPicture), channels);
+        } else {
+            texture = textureWithChannels(std::unique_ptr<Texture>(loader->load(&file)), channels);
+        }
+        // A texture without pixels (an allocation that failed inside a loader) is no image.
+        if (texture && texture->pixels == nullptr) {
+            refuseLoad("the loader gave a %dx%d image without pixels", texture->width, texture->height);
+            texture.reset();
+        }
+        return texture != nullptr;
+    }
+    void discard() override { texture.reset(); }
+
+    const int channels;
+    std::unique_ptr<Texture> texture;
+};
+
+// The messages a refusal prints, once the reading is over.
+Texture* finishLoad(TextureReading& reading, ReadOutcome outcome, const char* fileName)
 {
-    const bool hasExtension = extension != nullptr;
-    std::unique_ptr<Texture> texture(
-        loadByExtensionOrContent(hasExtension ? lowerCase(extension) : "", hasExtension, file));
-    // What was decoded from a file that changed under its mapping may be part zeros.
-    if (file.changedWhileRead()) {
-        texture.reset();
-        refuseLoad("the file changed while it was read");
+    if (outcome == ReadOutcome::decoded) {
+        return reading.texture.release();
     }
-    if (texture) {
-        return texture.release();
-    }
-    if (printsMessages(fileName)) {
-        std::fprintf(stderr, "No loader for %s !!!\n", fileName);
+    if (fileName != nullptr && printsMessages(fileName)) {
+        if (outcome == ReadOutcome::notOpened) {
+            std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
+        } else {
+            std::fprintf(stderr, "No loader for %s !!!\n", fileName);
+        }
     }
     return nullptr;
 }
@@ -178,67 +144,48 @@ void registerStandardLoaders()
     // Whichever thread loads first registers; the others wait here until the table is whole,
     // and from then on only read it.
     std::call_once(standardLoadersRegistered, [] {
-        // Loaders live as long as the process; each key gets an object of its own.
-        static BasisLoader basisLoader;
-        static BmpLoader bmpLoader;
-        static DdsLoader ddsLoader;
-        static JpegLoader jpgLoader;
-        static JpegLoader jpegLoader;
-        static Ktx1Loader ktxLoader;
-        static Ktx2Loader ktx2Loader;
-        static PngLoader pngLoader;
-        static TgaLoader tgaLoader;
-        registerLoader("basis", &basisLoader);
-        registerLoader("bmp", &bmpLoader);
-        registerLoader("dds", &ddsLoader);
-        registerLoader("jpg", &jpgLoader);
-        registerLoader("jpeg", &jpegLoader);
-        registerLoader("ktx", &ktxLoader);
-        registerLoader("ktx2", &ktx2Loader);
-        registerLoader("png", &pngLoader);
-        registerLoader("tga", &tgaLoader);
+        StandardLoaders& standard = standardLoaders();
+        registerLoader("basis", &standard.basis);
+        registerLoader("bmp", &standard.bmp);
+        registerLoader("dds", &standard.dds);
+        registerLoader("jpg", &standard.jpg);
+        registerLoader("jpeg", &standard.jpeg);
+        registerLoader("ktx", &standard.ktx);
+        registerLoader("ktx2", &standard.ktx2);
+        registerLoader("png", &standard.png);
+        registerLoader("tga", &standard.tga);
     });
+}
+
+FileData* openFileData(const std::string& fileName)
+{
+    registerStandardLoaders();
+    return openFile(fileName, FileData::Reading::whole).release();
 }
 
 Texture* loadTexture(const char* fileName)
 {
+    return loadTexture(fileName, 0);
+}
+
+Texture* loadTexture(const char* fileName, int channels)
+{
     registerStandardLoaders();
-    clearLoadFailure();
-    if (fileName == nullptr) {
-        return refuseLoad("no file name");
+    if (channels < 0 || channels > 4) {
+        clearLoadFailure();
+        return refuseLoad("%d channels were asked for; 0 to 4 can be", channels);
     }
-    std::unique_ptr<FileData> file(openFileData(fileName));
-    if (!file || file->length < 1) {
-        if (*lastLoadFailure() == '\0') {
-            refuseLoad(file ? "the file is empty" : "cannot open the file");
-        }
-        if (printsMessages(fileName)) {
-            std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
-        }
-        return nullptr;
-    }
-    return loadFileData(*file, fileName, extensionOf(fileName));
+    TextureReading reading(channels);
+    const ReadOutcome outcome = readNamedFile(reading, fileName, FileData::Reading::whole);
+    return finishLoad(reading, outcome, fileName);
 }
 
 Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* name)
 {
     registerStandardLoaders();
-    clearLoadFailure();
-    const char* fileName = name != nullptr ? name : "";
-    if (bytes == nullptr || size == 0) {
-        refuseLoad("the file is empty");
-    } else if (size > static_cast<std::size_t>(INT_MAX)) {
-        refuseLoad("the file is %zu bytes and the limit is %d", size, INT_MAX);
-    } else if (std::unique_ptr<FileData> file = FileData::inPlace(fileName, static_cast<const unsigned char*>(bytes),
-                   static_cast<int>(size))) {
-        return loadFileData(*file, fileName, extensionOf(fileName));
-    } else {
-        refuseLoad("out of memory");
-    }
-    if (printsMessages(fileName)) {
-        std::fprintf(stderr, "Cannot load \"%s\"\n", fileName);
-    }
-    return nullptr;
+    TextureReading reading(0);
+    const ReadOutcome outcome = readBytes(reading, bytes, size, name);
+    return finishLoad(reading, outcome, name != nullptr ? name : "");
 }
 
 } // namespace glintvale

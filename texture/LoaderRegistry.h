@@ -35,16 +35,22 @@ GLINTVALE_API void registerStandardLoaders();
 // says why on the calling thread.
 GLINTVALE_API Texture* loadTexture(const char* fileName);
 
+// The same with the channels a program wants, as image readers give them: 0 is loadTexture's
+// result; 1 grey, 2 grey and alpha (uploaded as GL_LUMINANCE and GL_LUMINANCE_ALPHA), 3 RGB,
+// 4 RGBA, of the top level, blocks decoded; a palette's transparency becomes alpha. Grey from
+// colour weighs red, green and blue 77, 150 and 29 in 256ths, as stb_image does.
+GLINTVALE_API Texture* loadTexture(const char* fileName, int channels);
+
 // The same for a file already in memory: name stands for the file's name (its extension
 // chooses the loader; it may be null or have none). The bytes are read in place, not copied,
 // and only during the call. Results, reasons and messages are those of loadTexture on a file
 // holding the same bytes.
 GLINTVALE_API Texture* loadTextureFromMemory(const void* bytes, std::size_t size, const char* name);
 
-// The most bytes one load may decode into, for every loader and cube map: a file whose result
-// (all the faces, layers and levels the call returns, as the texture holds them: 8-bit texels
-// or blocks) would take more is refused at its header, before the allocation and the decode,
-// with a reason that names both sizes. 0 lifts the budget; the default is 1 GiB, so a
+// The most bytes one load may decode into, for every loader, cube map and picture: a file whose
+// result (all the faces, layers and levels the call returns, as the texture holds them: 8-bit
+// texels or blocks) would take more is refused at its header, before the allocation and the
+// decode, with a reason that names both sizes. 0 lifts the budget; the default is 1 GiB, so a
 // 16384x16384 RGBA picture loads. It applies to the whole process and may be set from any thread.
 GLINTVALE_API void setDecodeBudget(std::size_t bytes);
 

@@ -28,10 +28,11 @@ int formatForComponents(int components)
 
 // OpenGL 1.x reads a component count as the internal format, and count 1 means luminance:
 // fed GL_ALPHA data, a luminance texture keeps neither the values nor the alpha. One
-// component is therefore stored as alpha, which is what its GL_ALPHA data says it is.
-GLint internalFormatFor(int components)
+// component is therefore stored as what its data says it is: alpha, or luminance where the
+// caller asked for grey.
+GLint internalFormatFor(int components, int format)
 {
-    return components == 1 ? GL_ALPHA : components;
+    return components == 1 ? (format == GL_LUMINANCE ? GL_LUMINANCE : GL_ALPHA) : components;
 }
 
 } // namespace
@@ -97,7 +98,7 @@ bool Texture::upload(GLenum target, bool mipmaps)
     if (pixels == nullptr) {
         return true;
     }
-    const GLint internalFormat = internalFormatFor(components);
+    const GLint internalFormat = internalFormatFor(components, format);
     if (target == GL_TEXTURE_1D) {
         if (mipmaps) {
             gluBuild1DMipmaps(GL_TEXTURE_1D, internalFormat, width, format, GL_UNSIGNED_BYTE, pixels);

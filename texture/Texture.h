@@ -3,24 +3,14 @@
 #pragma once
 
 #include "Export.h"
+#include "SourcePixel.h"
 
 #include <GL/glew.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace glintvale {
-
-// One decoded pixel as a loader hands it to Texture::putRow: red, green, blue, alpha.
-struct SourcePixel {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-    std::uint8_t alpha;
-};
-
-static_assert(sizeof(SourcePixel) == 4, "a source pixel is 32 bits, red byte first");
 
 // What a new texture's pixels hold before its loader writes them: black where a loader may
 // leave rows unwritten (a file cut short), nothing where the decoder writes every byte.

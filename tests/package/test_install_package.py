@@ -29,11 +29,11 @@ LIBRARIES = ["glintvale-texture", "glintvale-engine", "glintvale-objects"]
 TEXTURE_HEADERS = ["CompressedTexture.h", "CreateTexture.h", "Export.h", "FileData.h", "FileSource.h", "LoadFailure.h",
                    "LoaderRegistry.h", "Texture.h", "TextureLoader.h", "BmpLoader.h", "DdsLoader.h", "JpegLoader.h",
                    "PngLoader.h", "TgaLoader.h", "CubeTexture.h", "Ktx1Loader.h", "Ktx2Loader.h", "Image.h",
-                   "BasisLoader.h"]
+                   "BasisLoader.h", "SourcePixel.h"]
 HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txcSphere.h"]
 # The engine's own helpers, whose short global names would meet a user's, and the texture
 # library's readers, block decoders and pixel stores.
-PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h", "SourcePixel.h",
+PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h",
                    "BlockDecoders.h", "BlockLevels.h", "CompressedFormats.h", "ImageSize.h", "TextureRows.h",
                    "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h", "KtxImage.h",
                    "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h", "NewTexture.h", "LoadRefusal.h",
@@ -43,7 +43,8 @@ PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "Textu
                 "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
                 "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory", "setDecodeBudget",
                 "createTexture2D", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "BasisLoader", "loadCubeTexture",
-                "createTextureCube", "setDecodeThreads"}
+                "createTextureCube", "setDecodeThreads", "Image", "loadImage", "loadImageFromMemory", "readImageInfo",
+                "readImageInfoFromMemory", "channelCount"}
 COMMON_FILES = ["bin/glintvale-texture",
                 "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",
                 "lib/cmake/Glintvale/GlintvaleTargets.cmake",

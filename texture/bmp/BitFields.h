@@ -2,7 +2,7 @@
 // bit-field bitmaps and 16-bit bitmaps store them, each channel widened to the nearest step.
 #pragma once
 
-#include "Texture.h"
+#include "SourcePixel.h"
 #include "common/MaskedChannel.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "common/DecodeBudget.h"
 
-#include "LoaderRegistry.h"
+#include "Image.h"
 #include "common/LoadRefusal.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // indices expanded through it. The one palette expansion of the BMP, TGA and DDS loaders.
 #pragma once
 
-#include "Texture.h"
+#include "SourcePixel.h"
 #include "common/PixelStore.h"
 
 #include <array>

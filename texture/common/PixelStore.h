@@ -3,7 +3,7 @@
 // fourth, so three-component rows cost one store per pixel too.
 #pragma once
 
-#include "Texture.h"
+#include "SourcePixel.h"
 
 #include <cassert>
 #include <cstring>

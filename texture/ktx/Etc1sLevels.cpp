@@ -2,7 +2,7 @@
 
 #include "common/LoadRefusal.h"
 
-#include <GL/glew.h>
+#include "pixels/GlFormatNumbers.h"
 
 #include <algorithm>
 
@@ -54,7 +54,7 @@ bool decodeEtc1sLevels(const Etc1sGlobalData& global, bool alpha, const std::vec
     if (alpha) {
         image.format.layout = &pixels::plain::rgba8Unorm;
     } else {
-        image.format.blockFormat = GL_ETC1_RGB8_OES;
+        image.format.blockFormat = glenum::ETC1_RGB8_OES;
     }
     image.supercompression = nullptr;
     if (!image.allocateTranscoded("decoded ETC1S levels")) {

@@ -3,7 +3,7 @@
 #include "CompressedFormats.h"
 #include "ktx/KtxLayouts.h"
 
-#include <GL/glew.h>
+#include "pixels/GlFormatNumbers.h"
 
 #include <cstdio>
 #include <iterator>
@@ -72,8 +72,8 @@ constexpr std::uint32_t vkA4R4G4B4 = 1000340000;
 constexpr std::uint32_t vkA8 = 1000470001;
 
 constexpr int glEtc1 = 0x8D64;
-constexpr int glFirstAstc = GL_COMPRESSED_RGBA_ASTC_4x4_KHR;
-constexpr int glFirstSrgbAstc = GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR;
+constexpr int glFirstAstc = glenum::COMPRESSED_RGBA_ASTC_4x4_KHR;
+constexpr int glFirstSrgbAstc = glenum::COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR;
 
 struct VkPlain {
     std::uint32_t vkFormat;
@@ -97,24 +97,24 @@ constexpr VkPlain vkPlains[] = {
 int vkBlockFormat(std::uint32_t vkFormat)
 {
     switch (vkFormat) {
-    case 131: case 132: return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
-    case 133: case 134: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case 135: case 136: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    case 137: case 138: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    case 139: return GL_COMPRESSED_RED_RGTC1;
-    case 140: return GL_COMPRESSED_SIGNED_RED_RGTC1;
-    case 141: return GL_COMPRESSED_RG_RGTC2;
-    case 142: return GL_COMPRESSED_SIGNED_RG_RGTC2;
-    case 143: return GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT;
-    case 144: return GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT;
-    case 145: case 146: return GL_COMPRESSED_RGBA_BPTC_UNORM;
-    case 147: case 148: return GL_COMPRESSED_RGB8_ETC2;
-    case 149: case 150: return GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2;
-    case 151: case 152: return GL_COMPRESSED_RGBA8_ETC2_EAC;
-    case 153: return GL_COMPRESSED_R11_EAC;
-    case 154: return GL_COMPRESSED_SIGNED_R11_EAC;
-    case 155: return GL_COMPRESSED_RG11_EAC;
-    case 156: return GL_COMPRESSED_SIGNED_RG11_EAC;
+    case 131: case 132: return glenum::COMPRESSED_RGB_S3TC_DXT1_EXT;
+    case 133: case 134: return glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case 135: case 136: return glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case 137: case 138: return glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case 139: return glenum::COMPRESSED_RED_RGTC1;
+    case 140: return glenum::COMPRESSED_SIGNED_RED_RGTC1;
+    case 141: return glenum::COMPRESSED_RG_RGTC2;
+    case 142: return glenum::COMPRESSED_SIGNED_RG_RGTC2;
+    case 143: return glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT;
+    case 144: return glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT;
+    case 145: case 146: return glenum::COMPRESSED_RGBA_BPTC_UNORM;
+    case 147: case 148: return glenum::COMPRESSED_RGB8_ETC2;
+    case 149: case 150: return glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2;
+    case 151: case 152: return glenum::COMPRESSED_RGBA8_ETC2_EAC;
+    case 153: return glenum::COMPRESSED_R11_EAC;
+    case 154: return glenum::COMPRESSED_SIGNED_R11_EAC;
+    case 155: return glenum::COMPRESSED_RG11_EAC;
+    case 156: return glenum::COMPRESSED_SIGNED_RG11_EAC;
     default: break;
     }
     if (vkFormat >= vkFirstAstc && vkFormat < vkFirstAstc + 2 * std::size(astcFootprints)) {
@@ -165,45 +165,45 @@ struct GlCompressed {
 };
 
 constexpr GlCompressed glCompressed[] = {
-    {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, "COMPRESSED_RGB_S3TC_DXT1", GL_COMPRESSED_RGB_S3TC_DXT1_EXT},
-    {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, "COMPRESSED_RGBA_S3TC_DXT1", GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
-    {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, "COMPRESSED_RGBA_S3TC_DXT3", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
-    {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, "COMPRESSED_RGBA_S3TC_DXT5", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
-    {GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, "COMPRESSED_SRGB_S3TC_DXT1", GL_COMPRESSED_RGB_S3TC_DXT1_EXT},
-    {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT1", GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
-    {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT3", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
-    {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT5", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
-    {GL_COMPRESSED_RED_RGTC1, "COMPRESSED_RED_RGTC1", GL_COMPRESSED_RED_RGTC1},
-    {GL_COMPRESSED_SIGNED_RED_RGTC1, "COMPRESSED_SIGNED_RED_RGTC1", GL_COMPRESSED_SIGNED_RED_RGTC1},
-    {GL_COMPRESSED_RG_RGTC2, "COMPRESSED_RG_RGTC2", GL_COMPRESSED_RG_RGTC2},
-    {GL_COMPRESSED_SIGNED_RG_RGTC2, "COMPRESSED_SIGNED_RG_RGTC2", GL_COMPRESSED_SIGNED_RG_RGTC2},
-    {GL_COMPRESSED_RGBA_BPTC_UNORM, "COMPRESSED_RGBA_BPTC_UNORM", GL_COMPRESSED_RGBA_BPTC_UNORM},
-    {GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM, "COMPRESSED_SRGB_ALPHA_BPTC_UNORM", GL_COMPRESSED_RGBA_BPTC_UNORM},
-    {GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, "COMPRESSED_RGB_BPTC_SIGNED_FLOAT", GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT},
-    {GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, "COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT",
-        GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT},
+    {glenum::COMPRESSED_RGB_S3TC_DXT1_EXT, "COMPRESSED_RGB_S3TC_DXT1", glenum::COMPRESSED_RGB_S3TC_DXT1_EXT},
+    {glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT, "COMPRESSED_RGBA_S3TC_DXT1", glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT},
+    {glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT, "COMPRESSED_RGBA_S3TC_DXT3", glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT},
+    {glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT, "COMPRESSED_RGBA_S3TC_DXT5", glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT},
+    {glenum::COMPRESSED_SRGB_S3TC_DXT1_EXT, "COMPRESSED_SRGB_S3TC_DXT1", glenum::COMPRESSED_RGB_S3TC_DXT1_EXT},
+    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT1", glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT},
+    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT3", glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT},
+    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT5", glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT},
+    {glenum::COMPRESSED_RED_RGTC1, "COMPRESSED_RED_RGTC1", glenum::COMPRESSED_RED_RGTC1},
+    {glenum::COMPRESSED_SIGNED_RED_RGTC1, "COMPRESSED_SIGNED_RED_RGTC1", glenum::COMPRESSED_SIGNED_RED_RGTC1},
+    {glenum::COMPRESSED_RG_RGTC2, "COMPRESSED_RG_RGTC2", glenum::COMPRESSED_RG_RGTC2},
+    {glenum::COMPRESSED_SIGNED_RG_RGTC2, "COMPRESSED_SIGNED_RG_RGTC2", glenum::COMPRESSED_SIGNED_RG_RGTC2},
+    {glenum::COMPRESSED_RGBA_BPTC_UNORM, "COMPRESSED_RGBA_BPTC_UNORM", glenum::COMPRESSED_RGBA_BPTC_UNORM},
+    {glenum::COMPRESSED_SRGB_ALPHA_BPTC_UNORM, "COMPRESSED_SRGB_ALPHA_BPTC_UNORM", glenum::COMPRESSED_RGBA_BPTC_UNORM},
+    {glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT, "COMPRESSED_RGB_BPTC_SIGNED_FLOAT", glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT},
+    {glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, "COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT",
+        glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT},
     // ETC2 decoders read ETC1 blocks, which are a subset of ETC2's.
-    {glEtc1, "ETC1_RGB8_OES", GL_COMPRESSED_RGB8_ETC2},
-    {GL_COMPRESSED_R11_EAC, "COMPRESSED_R11_EAC", GL_COMPRESSED_R11_EAC},
-    {GL_COMPRESSED_SIGNED_R11_EAC, "COMPRESSED_SIGNED_R11_EAC", GL_COMPRESSED_SIGNED_R11_EAC},
-    {GL_COMPRESSED_RG11_EAC, "COMPRESSED_RG11_EAC", GL_COMPRESSED_RG11_EAC},
-    {GL_COMPRESSED_SIGNED_RG11_EAC, "COMPRESSED_SIGNED_RG11_EAC", GL_COMPRESSED_SIGNED_RG11_EAC},
-    {GL_COMPRESSED_RGB8_ETC2, "COMPRESSED_RGB8_ETC2", GL_COMPRESSED_RGB8_ETC2},
-    {GL_COMPRESSED_SRGB8_ETC2, "COMPRESSED_SRGB8_ETC2", GL_COMPRESSED_RGB8_ETC2},
-    {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2",
-        GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
-    {GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2",
-        GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
-    {GL_COMPRESSED_RGBA8_ETC2_EAC, "COMPRESSED_RGBA8_ETC2_EAC", GL_COMPRESSED_RGBA8_ETC2_EAC},
-    {GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, "COMPRESSED_SRGB8_ALPHA8_ETC2_EAC", GL_COMPRESSED_RGBA8_ETC2_EAC},
+    {glEtc1, "ETC1_RGB8_OES", glenum::COMPRESSED_RGB8_ETC2},
+    {glenum::COMPRESSED_R11_EAC, "COMPRESSED_R11_EAC", glenum::COMPRESSED_R11_EAC},
+    {glenum::COMPRESSED_SIGNED_R11_EAC, "COMPRESSED_SIGNED_R11_EAC", glenum::COMPRESSED_SIGNED_R11_EAC},
+    {glenum::COMPRESSED_RG11_EAC, "COMPRESSED_RG11_EAC", glenum::COMPRESSED_RG11_EAC},
+    {glenum::COMPRESSED_SIGNED_RG11_EAC, "COMPRESSED_SIGNED_RG11_EAC", glenum::COMPRESSED_SIGNED_RG11_EAC},
+    {glenum::COMPRESSED_RGB8_ETC2, "COMPRESSED_RGB8_ETC2", glenum::COMPRESSED_RGB8_ETC2},
+    {glenum::COMPRESSED_SRGB8_ETC2, "COMPRESSED_SRGB8_ETC2", glenum::COMPRESSED_RGB8_ETC2},
+    {glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2",
+        glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
+    {glenum::COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2",
+        glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
+    {glenum::COMPRESSED_RGBA8_ETC2_EAC, "COMPRESSED_RGBA8_ETC2_EAC", glenum::COMPRESSED_RGBA8_ETC2_EAC},
+    {glenum::COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, "COMPRESSED_SRGB8_ALPHA8_ETC2_EAC", glenum::COMPRESSED_RGBA8_ETC2_EAC},
 };
 
 bool isPvrtc(std::uint32_t glInternalFormat)
 {
-    return (glInternalFormat >= GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG
-               && glInternalFormat <= GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG)
-        || glInternalFormat == GL_COMPRESSED_RGBA_PVRTC_2BPPV2_IMG
-        || glInternalFormat == GL_COMPRESSED_RGBA_PVRTC_4BPPV2_IMG;
+    return (glInternalFormat >= glenum::COMPRESSED_RGB_PVRTC_4BPPV1_IMG
+               && glInternalFormat <= glenum::COMPRESSED_RGBA_PVRTC_2BPPV1_IMG)
+        || glInternalFormat == glenum::COMPRESSED_RGBA_PVRTC_2BPPV2_IMG
+        || glInternalFormat == glenum::COMPRESSED_RGBA_PVRTC_4BPPV2_IMG;
 }
 
 PixelFormat glCompressedFormat(std::uint32_t glInternalFormat)
@@ -229,56 +229,56 @@ PixelFormat glCompressedFormat(std::uint32_t glInternalFormat)
 }
 
 struct GlPlain {
-    GLenum glFormat;
-    GLenum glType;
+    unsigned glFormat;
+    unsigned glType;
     const char* name;
     const pixels::PlainLayout* layout;
 };
 
 constexpr GlPlain glPlains[] = {
-    {GL_RGBA, GL_UNSIGNED_BYTE, "RGBA/UNSIGNED_BYTE", &pixels::plain::rgba8Unorm},
-    {GL_BGRA, GL_UNSIGNED_BYTE, "BGRA/UNSIGNED_BYTE", &pixels::plain::bgra8Unorm},
-    {GL_RGB, GL_UNSIGNED_BYTE, "RGB/UNSIGNED_BYTE", &rgb8},
-    {GL_BGR, GL_UNSIGNED_BYTE, "BGR/UNSIGNED_BYTE", &bgr8},
-    {GL_RED, GL_UNSIGNED_BYTE, "RED/UNSIGNED_BYTE", &pixels::plain::r8Unorm},
-    {GL_RG, GL_UNSIGNED_BYTE, "RG/UNSIGNED_BYTE", &pixels::plain::rg8Unorm},
-    {GL_ALPHA, GL_UNSIGNED_BYTE, "ALPHA/UNSIGNED_BYTE", &pixels::plain::a8Unorm},
-    {GL_LUMINANCE, GL_UNSIGNED_BYTE, "LUMINANCE/UNSIGNED_BYTE", &luminance8},
-    {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, "LUMINANCE_ALPHA/UNSIGNED_BYTE", &luminanceAlpha8},
-    {GL_RGBA, GL_BYTE, "RGBA/BYTE", &pixels::plain::rgba8Snorm},
-    {GL_RG, GL_BYTE, "RG/BYTE", &pixels::plain::rg8Snorm},
-    {GL_RED, GL_BYTE, "RED/BYTE", &pixels::plain::r8Snorm},
-    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, "RGB/UNSIGNED_SHORT_5_6_5", &pixels::plain::b5g6r5Unorm},
-    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV, "RGB/UNSIGNED_SHORT_5_6_5_REV", &bgr565},
-    {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, "RGBA/UNSIGNED_SHORT_4_4_4_4", &rgba4444},
-    {GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, "BGRA/UNSIGNED_SHORT_4_4_4_4_REV", &pixels::plain::b4g4r4a4Unorm},
-    {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, "RGBA/UNSIGNED_SHORT_5_5_5_1", &rgba5551},
-    {GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, "BGRA/UNSIGNED_SHORT_1_5_5_5_REV", &pixels::plain::b5g5r5a1Unorm},
-    {GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, "RGBA/UNSIGNED_INT_2_10_10_10_REV", &pixels::plain::rgb10a2Unorm},
-    {GL_RED, GL_UNSIGNED_SHORT, "RED/UNSIGNED_SHORT", &pixels::plain::r16Unorm},
-    {GL_RG, GL_UNSIGNED_SHORT, "RG/UNSIGNED_SHORT", &pixels::plain::rg16Unorm},
-    {GL_RGBA, GL_UNSIGNED_SHORT, "RGBA/UNSIGNED_SHORT", &pixels::plain::rgba16Unorm},
-    {GL_RED, GL_SHORT, "RED/SHORT", &pixels::plain::r16Snorm},
-    {GL_RG, GL_SHORT, "RG/SHORT", &pixels::plain::rg16Snorm},
-    {GL_RGBA, GL_SHORT, "RGBA/SHORT", &pixels::plain::rgba16Snorm},
-    {GL_RED, GL_HALF_FLOAT, "RED/HALF_FLOAT", &pixels::plain::r16Float},
-    {GL_RG, GL_HALF_FLOAT, "RG/HALF_FLOAT", &pixels::plain::rg16Float},
-    {GL_RGBA, GL_HALF_FLOAT, "RGBA/HALF_FLOAT", &pixels::plain::rgba16Float},
-    {GL_RED, GL_FLOAT, "RED/FLOAT", &pixels::plain::r32Float},
-    {GL_RG, GL_FLOAT, "RG/FLOAT", &pixels::plain::rg32Float},
-    {GL_RGB, GL_FLOAT, "RGB/FLOAT", &pixels::plain::rgb32Float},
-    {GL_RGBA, GL_FLOAT, "RGBA/FLOAT", &pixels::plain::rgba32Float},
-    {GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, "RGB/UNSIGNED_INT_10F_11F_11F_REV", &pixels::plain::rg11b10Float},
-    {GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV, "RGB/UNSIGNED_INT_5_9_9_9_REV", &pixels::plain::rgb9e5Float},
+    {glenum::RGBA, glenum::UNSIGNED_BYTE, "RGBA/UNSIGNED_BYTE", &pixels::plain::rgba8Unorm},
+    {glenum::BGRA, glenum::UNSIGNED_BYTE, "BGRA/UNSIGNED_BYTE", &pixels::plain::bgra8Unorm},
+    {glenum::RGB, glenum::UNSIGNED_BYTE, "RGB/UNSIGNED_BYTE", &rgb8},
+    {glenum::BGR, glenum::UNSIGNED_BYTE, "BGR/UNSIGNED_BYTE", &bgr8},
+    {glenum::RED, glenum::UNSIGNED_BYTE, "RED/UNSIGNED_BYTE", &pixels::plain::r8Unorm},
+    {glenum::RG, glenum::UNSIGNED_BYTE, "RG/UNSIGNED_BYTE", &pixels::plain::rg8Unorm},
+    {glenum::ALPHA, glenum::UNSIGNED_BYTE, "ALPHA/UNSIGNED_BYTE", &pixels::plain::a8Unorm},
+    {glenum::LUMINANCE, glenum::UNSIGNED_BYTE, "LUMINANCE/UNSIGNED_BYTE", &luminance8},
+    {glenum::LUMINANCE_ALPHA, glenum::UNSIGNED_BYTE, "LUMINANCE_ALPHA/UNSIGNED_BYTE", &luminanceAlpha8},
+    {glenum::RGBA, glenum::BYTE, "RGBA/BYTE", &pixels::plain::rgba8Snorm},
+    {glenum::RG, glenum::BYTE, "RG/BYTE", &pixels::plain::rg8Snorm},
+    {glenum::RED, glenum::BYTE, "RED/BYTE", &pixels::plain::r8Snorm},
+    {glenum::RGB, glenum::UNSIGNED_SHORT_5_6_5, "RGB/UNSIGNED_SHORT_5_6_5", &pixels::plain::b5g6r5Unorm},
+    {glenum::RGB, glenum::UNSIGNED_SHORT_5_6_5_REV, "RGB/UNSIGNED_SHORT_5_6_5_REV", &bgr565},
+    {glenum::RGBA, glenum::UNSIGNED_SHORT_4_4_4_4, "RGBA/UNSIGNED_SHORT_4_4_4_4", &rgba4444},
+    {glenum::BGRA, glenum::UNSIGNED_SHORT_4_4_4_4_REV, "BGRA/UNSIGNED_SHORT_4_4_4_4_REV", &pixels::plain::b4g4r4a4Unorm},
+    {glenum::RGBA, glenum::UNSIGNED_SHORT_5_5_5_1, "RGBA/UNSIGNED_SHORT_5_5_5_1", &rgba5551},
+    {glenum::BGRA, glenum::UNSIGNED_SHORT_1_5_5_5_REV, "BGRA/UNSIGNED_SHORT_1_5_5_5_REV", &pixels::plain::b5g5r5a1Unorm},
+    {glenum::RGBA, glenum::UNSIGNED_INT_2_10_10_10_REV, "RGBA/UNSIGNED_INT_2_10_10_10_REV", &pixels::plain::rgb10a2Unorm},
+    {glenum::RED, glenum::UNSIGNED_SHORT, "RED/UNSIGNED_SHORT", &pixels::plain::r16Unorm},
+    {glenum::RG, glenum::UNSIGNED_SHORT, "RG/UNSIGNED_SHORT", &pixels::plain::rg16Unorm},
+    {glenum::RGBA, glenum::UNSIGNED_SHORT, "RGBA/UNSIGNED_SHORT", &pixels::plain::rgba16Unorm},
+    {glenum::RED, glenum::SHORT, "RED/SHORT", &pixels::plain::r16Snorm},
+    {glenum::RG, glenum::SHORT, "RG/SHORT", &pixels::plain::rg16Snorm},
+    {glenum::RGBA, glenum::SHORT, "RGBA/SHORT", &pixels::plain::rgba16Snorm},
+    {glenum::RED, glenum::HALF_FLOAT, "RED/HALF_FLOAT", &pixels::plain::r16Float},
+    {glenum::RG, glenum::HALF_FLOAT, "RG/HALF_FLOAT", &pixels::plain::rg16Float},
+    {glenum::RGBA, glenum::HALF_FLOAT, "RGBA/HALF_FLOAT", &pixels::plain::rgba16Float},
+    {glenum::RED, glenum::FLOAT, "RED/FLOAT", &pixels::plain::r32Float},
+    {glenum::RG, glenum::FLOAT, "RG/FLOAT", &pixels::plain::rg32Float},
+    {glenum::RGB, glenum::FLOAT, "RGB/FLOAT", &pixels::plain::rgb32Float},
+    {glenum::RGBA, glenum::FLOAT, "RGBA/FLOAT", &pixels::plain::rgba32Float},
+    {glenum::RGB, glenum::UNSIGNED_INT_10F_11F_11F_REV, "RGB/UNSIGNED_INT_10F_11F_11F_REV", &pixels::plain::rg11b10Float},
+    {glenum::RGB, glenum::UNSIGNED_INT_5_9_9_9_REV, "RGB/UNSIGNED_INT_5_9_9_9_REV", &pixels::plain::rgb9e5Float},
 };
 
 int glTypeBytes(std::uint32_t glType)
 {
     switch (glType) {
-    case GL_UNSIGNED_BYTE: case GL_BYTE: return 1;
-    case GL_UNSIGNED_SHORT: case GL_SHORT: case GL_HALF_FLOAT: case GL_UNSIGNED_SHORT_5_6_5:
-    case GL_UNSIGNED_SHORT_5_6_5_REV: case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_4_4_4_4_REV:
-    case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_1_5_5_5_REV: return 2;
+    case glenum::UNSIGNED_BYTE: case glenum::BYTE: return 1;
+    case glenum::UNSIGNED_SHORT: case glenum::SHORT: case glenum::HALF_FLOAT: case glenum::UNSIGNED_SHORT_5_6_5:
+    case glenum::UNSIGNED_SHORT_5_6_5_REV: case glenum::UNSIGNED_SHORT_4_4_4_4: case glenum::UNSIGNED_SHORT_4_4_4_4_REV:
+    case glenum::UNSIGNED_SHORT_5_5_5_1: case glenum::UNSIGNED_SHORT_1_5_5_5_REV: return 2;
     default: return 4;
     }
 }
@@ -286,8 +286,8 @@ int glTypeBytes(std::uint32_t glType)
 bool isIntegerGlFormat(std::uint32_t glFormat)
 {
     switch (glFormat) {
-    case GL_RED_INTEGER: case GL_GREEN_INTEGER: case GL_BLUE_INTEGER: case GL_ALPHA_INTEGER: case GL_RG_INTEGER:
-    case GL_RGB_INTEGER: case GL_RGBA_INTEGER: case GL_BGR_INTEGER: case GL_BGRA_INTEGER: return true;
+    case glenum::RED_INTEGER: case glenum::GREEN_INTEGER: case glenum::BLUE_INTEGER: case glenum::ALPHA_INTEGER: case glenum::RG_INTEGER:
+    case glenum::RGB_INTEGER: case glenum::RGBA_INTEGER: case glenum::BGR_INTEGER: case glenum::BGRA_INTEGER: return true;
     default: return false;
     }
 }

@@ -1,0 +1,167 @@
+#include "TextureFromImage.h"
+
+#include "CompressedFormats.h"
+#include "CompressedTexture.h"
+#include "NewTexture.h"
+#include "blocks/BlockLevels.h"
+#include "common/LoadRefusal.h"
+#include "pixels/ChannelConversion.h"
+
+#include <GL/glew.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace glintvale {
+
+namespace {
+
+// Whether a texture can keep the picture's whole allocation: one image is all it holds.
+bool holdsOneImage(const Image& image)
+{
+    const Image::Shape& shape = image.shape();
+    return shape.faces == 1 && shape.layers == 1 && shape.depth == 1;
+}
+
+std::unique_ptr<Texture> compressedTexture(Image& image)
+{
+    const Image::Shape& shape = image.shape();
+    const ImageInfo& info = image.info();
+    // A volume's blocks keep its first slice of each level.
+    std::size_t dataSize = 0;
+    for (int level = 0; level < shape.levels; ++level) {
+        dataSize += image.sliceBytes(level);
+    }
+    if (dataSize > static_cast<std::size_t>(INT_MAX)) {
+        return refuseLoad("%zu bytes of blocks are more than a texture holds", dataSize);
+    }
+    std::unique_ptr<CompressedTexture> texture = holdsOneImage(image)
+        ? std::unique_ptr<CompressedTexture>(new (std::nothrow)
+                CompressedTexture(shape.width, shape.height, info.components, info.blockFormat, shape.levels, 0))
+        : makeCompressedTexture(shape.width, shape.height, info.components, info.blockFormat, shape.levels,
+              static_cast<int>(dataSize));
+    if (!texture) {
+        return refuseLoad("out of memory for a %dx%d image", shape.width, shape.height);
+    }
+    if (holdsOneImage(image)) {
+        texture->pixels = image.releaseData();
+    } else {
+        unsigned char* out = texture->pixels;
+        for (int level = 0; level < shape.levels; ++level) {
+            std::memcpy(out, image.data(level), image.sliceBytes(level));
+            out += image.sliceBytes(level);
+        }
+    }
+    texture->dataSize = static_cast<int>(dataSize);
+    return texture;
+}
+
+// The top level's first slice as plain texels, blocks decoded to RGBA first.
+std::unique_ptr<Texture> plainTexture(Image& image, int components, pixels::Keeping keeping)
+{
+    const Image::Shape& shape = image.shape();
+    const std::size_t texels = static_cast<std::size_t>(shape.width) * shape.height;
+    if (shape.blockFormat == 0 && channelCount(shape.channels) == components && shape.levels == 1
+        && holdsOneImage(image) && (keeping == pixels::Keeping::texture || components != 1 || shape.channels == Channels::grey)) {
+        // The texture takes the picture's texels as they are: built for one texel, then given them.
+        std::unique_ptr<Texture> texture = makeTexture(1, 1, components, PixelFill::none);
+        if (texture) {
+            std::free(texture->pixels);
+            texture->width = shape.width;
+            texture->height = shape.height;
+            texture->pixels = image.releaseData();
+        }
+        return texture;
+    }
+    std::unique_ptr<Texture> texture = makeTexture(shape.width, shape.height, components, PixelFill::none);
+    if (!texture) {
+        return nullptr;
+    }
+    if (shape.blockFormat == 0) {
+        pixels::convertTexels(image.data(), shape.channels, texture->pixels, components, texels, keeping);
+        return texture;
+    }
+    const CompressedFormat& format = *findCompressedFormat(shape.blockFormat);
+    std::unique_ptr<unsigned char[]> rgba(new (std::nothrow) unsigned char[texels * 4]);
+    if (!rgba) {
+        return refuseLoad("out of memory for a %dx%d image", shape.width, shape.height);
+    }
+    if (const char* reason = decodeBlockLevel(format.blocks, shape.width, shape.height, image.data(), rgba.get(), 4)) {
+        return refuseLoad("the top level of %s blocks could not be decoded: %s", format.name, reason);
+    }
+    pixels::convertTexels(rgba.get(), Channels::rgba, texture->pixels, components, texels, keeping);
+    return texture;
+}
+
+// Requested grey and grey with alpha are luminance, where a texture's one component is alpha.
+void setRequestedFormat(Texture& texture)
+{
+    if (texture.components == 1) {
+        texture.format = GL_LUMINANCE;
+    } else if (texture.components == 2) {
+        texture.format = GL_LUMINANCE_ALPHA;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Texture> textureFromImage(std::unique_ptr<Image> image, int channels)
+{
+    if (!image) {
+        return nullptr;
+    }
+    const bool rowZeroIsTop = image->rowZeroIsTop();
+    const std::string fileFormat = image->info().fileFormat;
+    std::unique_ptr<Texture> texture;
+    if (channels == 0) {
+        texture = image->shape().blockFormat != 0 ? compressedTexture(*image)
+                                                  : plainTexture(*image, image->info().components, pixels::Keeping::texture);
+    } else {
+        texture = plainTexture(*image, channels, pixels::Keeping::requested);
+        if (texture) {
+            setRequestedFormat(*texture);
+        }
+    }
+    if (texture) {
+        texture->rowZeroIsTop = rowZeroIsTop;
+        texture->fileFormat = fileFormat;
+    }
+    return texture;
+}
+
+std::unique_ptr<Texture> textureWithChannels(std::unique_ptr<Texture> texture, int channels)
+{
+    if (!texture) {
+        return nullptr;
+    }
+    if (texture->compressed) {
+        std::unique_ptr<Texture> decoded = static_cast<const CompressedTexture&>(*texture).decodeTopLevel();
+        if (decoded) {
+            decoded->fileFormat = texture->fileFormat;
+        }
+        texture = std::move(decoded);
+        if (!texture) {
+            return nullptr;
+        }
+    }
+    const Channels from = texture->components == 1 ? Channels::grey
+        : texture->components == 3                 ? Channels::rgb
+                                                   : Channels::rgba;
+    if (texture->components != 1 && texture->components != 3 && texture->components != 4) {
+        return refuseLoad("a texture of %d components has no channels to convert", texture->components);
+    }
+    std::unique_ptr<Texture> converted = makeTexture(texture->width, texture->height, channels, PixelFill::none);
+    if (!converted) {
+        return nullptr;
+    }
+    pixels::convertTexels(texture->pixels, from, converted->pixels, channels,
+        static_cast<std::size_t>(texture->width) * texture->height, pixels::Keeping::requested);
+    converted->rowZeroIsTop = texture->rowZeroIsTop;
+    converted->fileFormat = texture->fileFormat;
+    setRequestedFormat(*converted);
+    return converted;
+}
+
+} // namespace glintvale

@@ -1,0 +1,18 @@
+// TGA files as the picture model, and their headers alone.
+#pragma once
+
+#include "ImageFormats.h"
+
+namespace glintvale {
+
+namespace tga {
+
+// Null, with the reason set, for a file the library does not read.
+std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+
+// False, with the reason set, when the headers are refused.
+bool readInfo(FileData& file, ImageInfo& info);
+
+} // namespace tga
+
+} // namespace glintvale
