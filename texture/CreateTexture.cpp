@@ -1,30 +1,13 @@
 #include "CreateTexture.h"
 
-#include "FileData.h"
+#include "ImageFormats.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
-#include "basis/BasisFile.h"
-#include "common/LoadRefusal.h"
-#include "dds/DdsCube.h"
-#include "ktx/KtxFiles.h"
-#include "ktx/KtxTextures.h"
+#include "TextureFromImage.h"
 
-#include <strings.h>
-
-#include <cstring>
 #include <memory>
 
 namespace glintvale {
-
-namespace {
-
-CubeTexture* loadKtxCube(const FileData& file, bool (*read)(const FileData&, int, ktx::Image&))
-{
-    ktx::Image image;
-    return read(file, CubeTexture::faceCount, image) ? ktx::cubeTexture(image) : nullptr;
-}
-
-} // namespace
 
 GLuint createTexture2D(const char* fileName)
 {
@@ -53,35 +36,7 @@ GLuint createTexture2D(const char* fileName)
 
 CubeTexture* loadCubeTexture(const char* fileName)
 {
-    clearLoadFailure();
-    if (fileName == nullptr) {
-        return refuseLoad("no file name");
-    }
-    const char* dot = std::strrchr(fileName, '.');
-    if (dot == nullptr || std::strchr(dot, '/') != nullptr) {
-        return refuseLoad("the file name has no extension");
-    }
-    const std::unique_ptr<FileData> file(openFileData(fileName));
-    if (!file || file->length <= 0) {
-        return refuseLoad(file ? "the file is empty" : "cannot open the file");
-    }
-    std::unique_ptr<CubeTexture> cube;
-    if (strcasecmp(dot, ".dds") == 0) {
-        cube.reset(dds::loadCube(*file));
-    } else if (strcasecmp(dot, ".ktx") == 0) {
-        cube.reset(loadKtxCube(*file, ktx::readKtx1));
-    } else if (strcasecmp(dot, ".ktx2") == 0) {
-        cube.reset(loadKtxCube(*file, ktx::readKtx2));
-    } else if (strcasecmp(dot, ".basis") == 0) {
-        cube.reset(loadKtxCube(*file, basis::readBasis));
-    } else {
-        return refuseLoad("no cube-map reader for the extension \"%s\"", dot + 1);
-    }
-    // Faces decoded from a file that changed under its mapping may be part zeros.
-    if (file->changedWhileRead()) {
-        return refuseLoad("the file changed while it was read");
-    }
-    return cube.release();
+    return cubeFromImage(loadImagePart(fileName, ImagePart::firstLayer)).release();
 }
 
 GLuint createTextureCube(const char* fileName)

@@ -15,8 +15,9 @@ namespace glintvale {
 // Call it on the thread that owns the OpenGL context.
 GLINTVALE_API GLuint createTexture2D(const char* fileName);
 
-// The six faces of a DDS (.dds), KTX (.ktx, .ktx2) or Basis (.basis) cube map, each with its levels, chosen
-// by the file name's extension; null, with the reason set, for a file without six faces.
+// The six faces of a DDS, KTX or Basis cube map (the first cube of an array), each with its
+// levels, the format chosen as loadTexture chooses; null, with the reason set, for a file
+// without six faces.
 GLINTVALE_API CubeTexture* loadCubeTexture(const char* fileName);
 
 // A GL_TEXTURE_CUBE_MAP with edge clamping and linear filtering over the file's levels (a

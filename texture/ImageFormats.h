@@ -75,4 +75,8 @@ enum class ReadOutcome { decoded, notOpened, refused };
 ReadOutcome readNamedFile(FormatReading& reading, const char* fileName, FileData::Reading whole);
 ReadOutcome readBytes(FormatReading& reading, const void* bytes, std::size_t size, const char* name);
 
+// Part of a file by name or from memory, chosen and checked as loadImage does.
+std::unique_ptr<Image> loadImagePart(const char* fileName, ImagePart part);
+std::unique_ptr<Image> loadImagePartFromMemory(const void* bytes, std::size_t size, const char* name, ImagePart part);
+
 } // namespace glintvale

@@ -27,6 +27,11 @@ ReadOutcome readAndCheck(FormatReading& reading, FileData& file, const char* nam
 
 class ImageReading : public FormatReading {
 public:
+    explicit ImageReading(ImagePart part)
+        : part(part)
+    {
+    }
+
     bool reads(const std::string& key) const override { return imageFormatFor(key) != nullptr; }
     bool sameReader(const std::string& first, const std::string& second) const override
     {
@@ -34,11 +39,12 @@ public:
     }
     bool decode(const std::string& key, FileData& file) override
     {
-        image = imageFormatFor(key)->decode(file, ImagePart::wholeFile);
+        image = imageFormatFor(key)->decode(file, part);
         return image != nullptr;
     }
     void discard() override { image.reset(); }
 
+    const ImagePart part;
     std::unique_ptr<Image> image;
 };
 
@@ -95,18 +101,28 @@ ReadOutcome readBytes(FormatReading& reading, const void* bytes, std::size_t siz
     return ReadOutcome::notOpened;
 }
 
-std::unique_ptr<Image> loadImage(const char* fileName)
+std::unique_ptr<Image> loadImagePart(const char* fileName, ImagePart part)
 {
-    ImageReading reading;
+    ImageReading reading(part);
     readNamedFile(reading, fileName, FileData::Reading::whole);
     return std::move(reading.image);
 }
 
-std::unique_ptr<Image> loadImageFromMemory(const void* bytes, std::size_t size, const char* name)
+std::unique_ptr<Image> loadImagePartFromMemory(const void* bytes, std::size_t size, const char* name, ImagePart part)
 {
-    ImageReading reading;
+    ImageReading reading(part);
     readBytes(reading, bytes, size, name);
     return std::move(reading.image);
+}
+
+std::unique_ptr<Image> loadImage(const char* fileName)
+{
+    return loadImagePart(fileName, ImagePart::wholeFile);
+}
+
+std::unique_ptr<Image> loadImageFromMemory(const void* bytes, std::size_t size, const char* name)
+{
+    return loadImagePartFromMemory(bytes, size, name, ImagePart::wholeFile);
 }
 
 bool readImageInfo(const char* fileName, ImageInfo& info)

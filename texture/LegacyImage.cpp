@@ -38,6 +38,32 @@ std::unique_ptr<Image> imageFromTexture(Texture* loaded)
     return image;
 }
 
+std::unique_ptr<Image> imageFromCube(CubeTexture* loaded)
+{
+    const std::unique_ptr<CubeTexture> cube(loaded);
+    if (!cube) {
+        return nullptr;
+    }
+    Image::Shape shape;
+    shape.width = cube->size;
+    shape.height = cube->size;
+    shape.levels = cube->levels;
+    shape.faces = CubeTexture::faceCount;
+    shape.blockFormat = cube->format;
+    shape.channels = cube->components == 1 ? Channels::grey
+        : cube->components == 3            ? Channels::rgb
+                                           : Channels::rgba;
+    auto image = std::make_unique<Image>(shape, true);
+    if (image->data() == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(image->data(), cube->pixels, image->totalBytes());
+    image->setRowZeroIsTop(cube->rowZeroIsTop);
+    image->setFileFormat(cube->fileFormat);
+    image->setTextureComponents(cube->components);
+    return image;
+}
+
 bool infoFromDecode(std::unique_ptr<Image> (*decode)(FileData&, ImagePart), FileData& file, ImageInfo& info)
 {
     const std::unique_ptr<Image> image = decode(file, ImagePart::wholeFile);

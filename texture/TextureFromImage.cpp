@@ -131,6 +131,45 @@ std::unique_ptr<Texture> textureFromImage(std::unique_ptr<Image> image, int chan
     return texture;
 }
 
+std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image)
+{
+    if (!image) {
+        return nullptr;
+    }
+    const Image::Shape& shape = image->shape();
+    const ImageInfo& info = image->info();
+    if (shape.faces != CubeTexture::faceCount) {
+        return refuseLoad("the file holds %d face%s, not the six of a cube map", shape.faces, shape.faces == 1 ? "" : "s");
+    }
+    std::unique_ptr<CubeTexture> cube = makeCubeTexture(shape.width, shape.levels, info.components, info.blockFormat);
+    if (!cube) {
+        return nullptr;
+    }
+    const bool plain = shape.blockFormat == 0;
+    for (int face = 0; face < CubeTexture::faceCount; ++face) {
+        for (int level = 0; level < shape.levels; ++level) {
+            const unsigned char* in = image->data(level, 0, face);
+            unsigned char* out = cube->faceLevel(face, level);
+            if (!plain) {
+                std::memcpy(out, in, image->levelBytes(level));
+                continue;
+            }
+            // OpenGL takes a cube face's top row first.
+            const int side = image->levelWidth(level);
+            const std::size_t inRow = static_cast<std::size_t>(side) * channelCount(shape.channels);
+            const std::size_t outRow = static_cast<std::size_t>(side) * info.components;
+            for (int row = 0; row < side; ++row) {
+                const int from = image->rowZeroIsTop() ? row : side - 1 - row;
+                pixels::convertTexels(in + from * inRow, shape.channels, out + row * outRow, info.components, side,
+                    pixels::Keeping::texture);
+            }
+        }
+    }
+    cube->rowZeroIsTop = plain || image->rowZeroIsTop();
+    cube->fileFormat = info.fileFormat;
+    return cube;
+}
+
 std::unique_ptr<Texture> textureWithChannels(std::unique_ptr<Texture> texture, int channels)
 {
     if (!texture) {

@@ -1,6 +1,7 @@
 // Textures made from the picture model: what the loaders give, and the channels a caller asks for.
 #pragma once
 
+#include "CubeTexture.h"
 #include "Image.h"
 #include "Texture.h"
 
@@ -15,6 +16,11 @@ namespace glintvale {
 // the texture holds all of it. Null, with the reason set, for a null picture or when memory
 // runs out.
 std::unique_ptr<Texture> textureFromImage(std::unique_ptr<Image> image, int channels);
+
+// The six faces of the picture's first layer with every level: blocks as stored, plain faces
+// of the components a texture of the picture holds, top row first. Null, with the reason set,
+// for a null picture or one without six faces.
+std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image);
 
 // A loader's texture with the channels asked for (1 to 4), its blocks decoded.
 std::unique_ptr<Texture> textureWithChannels(std::unique_ptr<Texture> texture, int channels);

@@ -1,14 +1,20 @@
 #include "basis/BasisImage.h"
 
 #include "LegacyImage.h"
+#include "basis/BasisFile.h"
 #include "basis/BasisLoader.h"
+#include "ktx/KtxTextures.h"
 
 namespace glintvale {
 
 namespace basis {
 
-std::unique_ptr<Image> decodeImage(FileData& file, ImagePart)
+std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part)
 {
+    if (part == ImagePart::firstLayer) {
+        ktx::Image image;
+        return imageFromCube(readBasis(file, CubeTexture::faceCount, image) ? ktx::cubeTexture(image) : nullptr);
+    }
     BasisLoader loader;
     return imageFromTexture(loader.load(&file));
 }

@@ -1,14 +1,18 @@
 #include "dds/DdsImage.h"
 
 #include "LegacyImage.h"
+#include "dds/DdsCube.h"
 #include "dds/DdsLoader.h"
 
 namespace glintvale {
 
 namespace dds {
 
-std::unique_ptr<Image> decodeImage(FileData& file, ImagePart)
+std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part)
 {
+    if (part == ImagePart::firstLayer) {
+        return imageFromCube(loadCube(file));
+    }
     DdsLoader loader;
     return imageFromTexture(loader.load(&file));
 }

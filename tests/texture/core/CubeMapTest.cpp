@@ -442,8 +442,9 @@ TEST_F(CubeMap, FilesWithoutSixFacesGiveZeroAndDeleteTheirName)
         // The DDS loader itself refuses a DX10 file too short for its slices.
         {"dx10-short.dds", ddsfile::file(dx10Cube, Bytes(40, 0)), "the DDS header gives 6 slices of 8 bytes and the file holds 40"},
         {"flat.ktx2", ktxfile::ktx2File(oneFace, {Bytes(16, 0)}), "the KTX 2 file holds 1 face and a cube map needs 6"},
-        {"flat.png", Bytes(16, 0), "no cube-map reader for the extension \"png\""},
-        {"missing.ktx", {}, "cannot open the file"},
+        // Any format is read, as loadTexture reads it: this one is no PNG at all.
+        {"flat.png", Bytes(16, 0), "not a PNG file: it does not start with the PNG signature"},
+        {"missing.ktx", {}, "cannot open the file: No such file or directory"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.fileName);
