@@ -36,7 +36,7 @@ GLuint createTexture2D(const char* fileName)
 
 CubeTexture* loadCubeTexture(const char* fileName)
 {
-    return cubeFromImage(loadImagePart(fileName, ImagePart::firstLayer)).release();
+    return cubeFromImage(loadImagePart(fileName, ImagePart::firstCube)).release();
 }
 
 GLuint createTextureCube(const char* fileName)

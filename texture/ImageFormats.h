@@ -17,8 +17,9 @@ enum class ImagePart {
     // What a texture holds: the first face of the first layer, and of a volume its first
     // slice; blocks with every stored level, plain texels the top level only.
     firstPicture,
-    // Every face and level of the first layer, every slice: a cube map.
-    firstLayer,
+    // The six faces of the first cube map (of an array of them), every level; a format's reader
+    // refuses, with its own reason, a file that holds none.
+    firstCube,
     wholeFile,
 };
 

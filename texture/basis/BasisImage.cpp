@@ -11,7 +11,7 @@ namespace basis {
 
 std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstLayer) {
+    if (part == ImagePart::firstCube) {
         ktx::Image image;
         return imageFromCube(readBasis(file, CubeTexture::faceCount, image) ? ktx::cubeTexture(image) : nullptr);
     }

@@ -10,7 +10,7 @@ namespace dds {
 
 std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstLayer) {
+    if (part == ImagePart::firstCube) {
         return imageFromCube(loadCube(file));
     }
     DdsLoader loader;

@@ -22,7 +22,7 @@ std::unique_ptr<glintvale::Image> cubeImage(FileData& file, bool (*read)(const F
 
 std::unique_ptr<glintvale::Image> decodeKtx1Image(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstLayer) {
+    if (part == ImagePart::firstCube) {
         return cubeImage(file, readKtx1);
     }
     Ktx1Loader loader;
@@ -31,7 +31,7 @@ std::unique_ptr<glintvale::Image> decodeKtx1Image(FileData& file, ImagePart part
 
 std::unique_ptr<glintvale::Image> decodeKtx2Image(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstLayer) {
+    if (part == ImagePart::firstCube) {
         return cubeImage(file, readKtx2);
     }
     Ktx2Loader loader;
