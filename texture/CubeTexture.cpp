@@ -1,7 +1,9 @@
 #include "CubeTexture.h"
 
+#include "BlockUpload.h"
 #include "CompressedTexture.h"
 #include "NewTexture.h"
+#include "PlainTexelFormat.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
@@ -14,9 +16,10 @@ namespace glintvale {
 
 namespace {
 
-GLenum plainFormat(int components)
+// A face's one component is the alpha its texture keeps.
+Channels channelsOf(int components)
 {
-    return components == 1 ? GL_ALPHA : components == 3 ? GL_RGB : GL_RGBA;
+    return components == 1 ? Channels::alpha : components == 3 ? Channels::rgb : Channels::rgba;
 }
 
 } // namespace
@@ -102,21 +105,35 @@ void CubeTexture::upload() const
     if (pixels == nullptr) {
         return;
     }
+    if (format != plainTexels) {
+        const BlockUpload blocks(format, contextTakesBlocks);
+        int sent = 0;
+        for (int face = 0; face < faceCount; ++face) {
+            sent = blocks.sendLevels(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, size, size, faceLevel(face, 0), faceBytes, levels);
+        }
+        // Sampling stops at the last level sent, so that the cube map is complete.
+        if (sent > 0) {
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, sent - 1);
+        }
+        return;
+    }
+    const GLenum texels = plainTexelFormat(channelsOf(components));
     for (int face = 0; face < faceCount; ++face) {
         const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
-        if (format != plainTexels || levels == 1) {
-            // The single texture's own path: blocks or their decoded texels, or a built chain.
+        if (levels == 1) {
+            // A built chain, as a single texture builds it.
             if (const std::unique_ptr<Texture> texture = faceTexture(face)) {
                 texture->upload(target, true);
             }
             continue;
         }
         for (int level = 0; level < levels; ++level) {
-            glTexImage2D(target, level, components == 1 ? GL_ALPHA : components, levelSide(level), levelSide(level),
-                0, plainFormat(components), GL_UNSIGNED_BYTE, faceLevel(face, level));
+            glTexImage2D(target, level, texels, levelSide(level), levelSide(level), 0, texels, GL_UNSIGNED_BYTE,
+                faceLevel(face, level));
         }
     }
-    if (format == plainTexels && levels > 1) {
+    if (levels > 1) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, levels - 1);
     }
 }
