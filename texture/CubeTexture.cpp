@@ -16,10 +16,12 @@ namespace glintvale {
 
 namespace {
 
-// A face's one component is the alpha its texture keeps.
+// A face of one component keeps the alpha its texture keeps; of two, grey and alpha. Faces that
+// hold texels have 1 to 4.
 Channels channelsOf(int components)
 {
-    return components == 1 ? Channels::alpha : components == 3 ? Channels::rgb : Channels::rgba;
+    const Channels byCount[] = {Channels::alpha, Channels::greyAlpha, Channels::rgb, Channels::rgba};
+    return byCount[components - 1];
 }
 
 } // namespace
