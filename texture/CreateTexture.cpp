@@ -1,9 +1,12 @@
 #include "CreateTexture.h"
 
 #include "ImageFormats.h"
+#include "ImageTexture.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
 #include "TextureFromImage.h"
+#include "TextureTarget.h"
+#include "common/LoadRefusal.h"
 
 #include <memory>
 
@@ -41,26 +44,49 @@ CubeTexture* loadCubeTexture(const char* fileName)
 
 GLuint createTextureCube(const char* fileName)
 {
-    GLuint textureName = 0;
-    glGenTextures(1, &textureName);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, textureName);
-
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
-    // Repeating would blend a face's edge with its opposite edge instead of the next face.
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-
-    const std::unique_ptr<CubeTexture> cube(loadCubeTexture(fileName));
-    if (!cube) {
-        glDeleteTextures(1, &textureName);
+    const std::unique_ptr<Image> image = loadImagePart(fileName, ImagePart::firstCube);
+    if (!image) {
         return 0;
     }
-    cube->upload();
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return textureName;
+    const int faces = image->shape().faces;
+    if (faces != CubeTexture::faceCount) {
+        refuseLoad("the file holds %d face%s, not the six of a cube map", faces, faces == 1 ? "" : "s");
+        return 0;
+    }
+    return createTexture(*image);
+}
+
+GLuint createTexture(const char* fileName, GLenum* target)
+{
+    if (target != nullptr) {
+        *target = 0;
+    }
+    const std::unique_ptr<Image> image = loadImage(fileName);
+    return image ? createTexture(*image, target) : 0;
+}
+
+GLuint createTexture(const Image& image, GLenum* target)
+{
+    clearLoadFailure();
+    if (target != nullptr) {
+        *target = 0;
+    }
+    if (image.data() == nullptr) {
+        refuseLoad("the image holds no texels");
+        return 0;
+    }
+    const GLenum kind = textureTargetFor(image.shape());
+    if (kind == 0) {
+        return 0;
+    }
+    const GLuint name = ImageTexture(image, kind).create();
+    if (name == 0) {
+        return 0;
+    }
+    if (target != nullptr) {
+        *target = kind;
+    }
+    return name;
 }
 
 } // namespace glintvale
