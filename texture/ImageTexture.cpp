@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace glintvale {
@@ -118,7 +117,8 @@ bool ImageTexture::upload()
         if (!sendLevels()) {
             return false;
         }
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        // Only the buffers a level is gathered, turned or decoded into can throw.
         refuseLoad("out of memory for the levels of a %dx%d %s", shape.width, shape.height, targetName(target));
         return false;
     }

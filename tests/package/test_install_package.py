@@ -42,7 +42,7 @@ PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "Field
 PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
                 "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
                 "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory", "setDecodeBudget",
-                "createTexture2D", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "BasisLoader", "loadCubeTexture",
+                "createTexture2D", "createTexture", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "BasisLoader", "loadCubeTexture",
                 "createTextureCube", "setDecodeThreads", "Image", "loadImage", "loadImageFromMemory", "readImageInfo",
                 "readImageInfoFromMemory", "channelCount"}
 COMMON_FILES = ["bin/glintvale-texture",
