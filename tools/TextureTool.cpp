@@ -3,6 +3,8 @@
 #include "PngStream.h"
 
 #include "CompressedTexture.h"
+#include "Image.h"
+#include "LoadFailure.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
 
@@ -31,7 +33,8 @@ void printUsage()
                "         the format and level count, and how the file stored the picture where\n"
                "         the loader says (DDS files; KTX files with their container, format,\n"
                "         supercompression, stored levels, faces and layers; Basis files with\n"
-               "         their codec and alpha).\n"
+               "         their codec and alpha). It reads the headers alone, so a file whose\n"
+               "         pixel data is damaged still gets its line; convert decodes the pixels.\n"
                "convert  decodes IN (the first face of a cube map, the first layer of an array)\n"
                "         and writes it as PNG the way image viewers show it: 1 component\n"
                "         as grey, 3 as RGB, 4 as RGBA; of block-compressed images the top level as\n"
@@ -44,9 +47,11 @@ void printUsage()
         stderr);
 }
 
-const char* compressedFormatName(const CompressedTexture& texture)
+// The library names a compressed format only through a texture of it, so an empty one asks.
+const char* compressedFormatName(int format)
 {
-    const char* name = texture.formatName();
+    const CompressedTexture described(0, 0, 0, format, 0, 0);
+    const char* name = described.formatName();
     return name != nullptr ? name : "unknown";
 }
 
@@ -56,25 +61,27 @@ bool hasExtension(const char* fileName, const char* extension)
     return dot != nullptr && strcasecmp(dot, extension) == 0;
 }
 
+// The line loadTexture's texture would give, from the headers alone.
 int info(int count, char** names)
 {
     int status = 0;
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<Texture> texture(loadTexture(names[i]));
-        if (!texture) {
+        ImageInfo image;
+        if (!readImageInfo(names[i], image)) {
             std::printf("%s: cannot be loaded: %s\n", names[i], lastLoadFailure());
             status = failure;
             continue;
         }
-        std::printf("%s: %dx%d, %d components", names[i], texture->width, texture->height, texture->components);
-        if (texture->compressed) {
-            const auto& compressed = static_cast<const CompressedTexture&>(*texture);
-            std::printf(", %s (0x%04X), %d levels", compressedFormatName(compressed), texture->format, texture->levels);
+        std::printf("%s: %dx%d, %d components", names[i], image.width, image.height, image.components);
+        if (image.compressed) {
+            std::printf(", %s (0x%04X), %d levels", compressedFormatName(image.blockFormat), image.blockFormat,
+                image.levels);
         }
-        if (!texture->fileFormat.empty()) {
-            std::printf(", %s", texture->fileFormat.c_str());
-            if (!texture->compressed) {
-                std::printf(", %d level", texture->levels);
+        if (!image.fileFormat.empty()) {
+            std::printf(", %s", image.fileFormat.c_str());
+            if (!image.compressed) {
+                // A texture of plain texels keeps the top level alone.
+                std::printf(", 1 level");
             }
         }
         std::printf("\n");

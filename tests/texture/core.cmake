@@ -5,10 +5,12 @@ add_executable(texture_core_tests
   core/FileDataTest.cpp
   core/LoaderRegistryTest.cpp
   core/CreateTextureTest.cpp
+  core/ImageModelTest.cpp
   bmp/BmpLoaderTest.cpp
   bmp/BmpVersionsTest.cpp
 )
 target_link_libraries(texture_core_tests PRIVATE texture imagefiles gl_test_main)
+target_compile_definitions(texture_core_tests PRIVATE GLINTVALE_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
 glintvale_add_test_binary(texture_core_tests)
 
 # The registry's first use can be seen only once per process.

@@ -83,10 +83,11 @@ def main():
                            f"info on {name}: {result.stdout!r}")
         seeds = sorted(glob.glob(os.path.join(reference.SOURCE, "fuzz", "corpus", "ktx", "*.ktx*")))
         failures.check(len(seeds) > 0, f"no KTX seeds under {reference.SOURCE}/fuzz/corpus/ktx")
+        # Every seed decodes: convert, since info reads the headers alone.
         for path in seeds:
-            result = reference.run_tool("info", path)
+            result = reference.run_tool("convert", path, scratch.path("seed.png"))
             reference.check_no_sanitizer_report(result.stderr, path)
-            failures.check(result.returncode == 0, f"seed {os.path.basename(path)}: {result.stdout!r}")
+            failures.check(result.returncode == 0, f"seed {os.path.basename(path)}: {result.stderr!r}")
     failures.finish("KTX reference")
 
 

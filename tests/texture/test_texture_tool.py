@@ -73,8 +73,8 @@ def check_info(failures, inputs):
     failures.check(lines == [f"{corrupt}: cannot be loaded: the BMP info header is 0 bytes, a size no BMP version has",
                              f"{rgb}: 2x3, 3 components", f"{empty}: cannot be loaded: the file is empty"],
                    f"lines in file order, each failure with its reason: {lines}")
-    failures.check(f"No loader for {corrupt} !!!\n" in result.stderr and f'Cannot load "{empty}"\n' in result.stderr,
-                   f"the library's reasons on standard error: {result.stderr!r}")
+    # info reads headers through readImageInfo, which prints nothing of its own.
+    failures.check(result.stderr == "", f"info wrote to standard error: {result.stderr!r}")
 
 
 def converted(failures, scratch, source, name):
@@ -99,14 +99,19 @@ def check_convert(failures, scratch, inputs):
         upright = [pixel for row in reversed(RGBA_ROWS) for pixel in row]
         failures.check(list(image.getdata()) == upright, f"rgba.png is not upright: {list(image.getdata())}")
 
-    for source, what, reason in ((corrupt, "a corrupt file", "the BMP info header is 0 bytes"),
-                                 (empty, "an empty file", "the file is empty"),
-                                 (scratch.path("missing.bmp"), "a missing file",
-                                  "cannot open the file: No such file or directory")):
+    # Besides the tool's line, the message loadTexture prints of a refusal, whoever calls it.
+    no_loader, cannot_load = "No loader for {} !!!\n", 'Cannot load "{}"\n'
+    for source, what, reason, library_message in (
+            (corrupt, "a corrupt file", "the BMP info header is 0 bytes", no_loader),
+            (empty, "an empty file", "the file is empty", cannot_load),
+            (scratch.path("missing.bmp"), "a missing file", "cannot open the file: No such file or directory",
+             cannot_load)):
         result = reference.run_tool("convert", source, scratch.path("never.png"))
         failures.check(result.returncode == 1, f"convert of {what}: exit status {result.returncode}")
         failures.check(f"glintvale-texture: {source} cannot be loaded: {reason}" in result.stderr,
                        f"convert of {what} says why: {result.stderr!r}")
+        failures.check(library_message.format(source) in result.stderr,
+                       f"convert of {what}: not the library's message on standard error: {result.stderr!r}")
         failures.check(not os.path.exists(scratch.path("never.png")), f"convert of {what} wrote a PNG")
 
     result = reference.run_tool("convert", rgb, scratch.path(os.path.join("no-such-folder", "out.png")))
