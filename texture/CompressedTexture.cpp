@@ -79,7 +79,12 @@ std::size_t CompressedTexture::levelSize(int format, int levelWidth, int levelHe
 
 const char* CompressedTexture::formatName() const
 {
-    const CompressedFormat* known = findCompressedFormat(format);
+    return formatName(format);
+}
+
+const char* CompressedTexture::formatName(int glFormat)
+{
+    const CompressedFormat* known = findCompressedFormat(glFormat);
     return known != nullptr ? known->name : nullptr;
 }
 

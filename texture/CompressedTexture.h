@@ -43,6 +43,7 @@ public:
 
     // The format as tools print it ("DXT5", "BC7"); null for a format the library cannot decode.
     const char* formatName() const;
+    static const char* formatName(int format);
 
     // The top level as plain texels, as peers show the format (1, 3 or 4 components), in the
     // same row order. Null when the format is unknown, the buffer lacks the top level, a block

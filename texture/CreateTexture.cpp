@@ -45,15 +45,7 @@ CubeTexture* loadCubeTexture(const char* fileName)
 GLuint createTextureCube(const char* fileName)
 {
     const std::unique_ptr<Image> image = loadImagePart(fileName, ImagePart::firstCube);
-    if (!image) {
-        return 0;
-    }
-    const int faces = image->shape().faces;
-    if (faces != CubeTexture::faceCount) {
-        refuseLoad("the file holds %d face%s, not the six of a cube map", faces, faces == 1 ? "" : "s");
-        return 0;
-    }
-    return createTexture(*image);
+    return image && refuseUnlessCube(*image) ? createTexture(*image) : 0;
 }
 
 GLuint createTexture(const char* fileName, GLenum* target)

@@ -131,6 +131,16 @@ std::unique_ptr<Texture> textureFromImage(std::unique_ptr<Image> image, int chan
     return texture;
 }
 
+bool refuseUnlessCube(const Image& image)
+{
+    const int faces = image.shape().faces;
+    if (faces != CubeTexture::faceCount) {
+        refuseLoad("the file holds %d face%s, not the six of a cube map", faces, faces == 1 ? "" : "s");
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image)
 {
     if (!image) {
@@ -138,8 +148,8 @@ std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image)
     }
     const Image::Shape& shape = image->shape();
     const ImageInfo& info = image->info();
-    if (shape.faces != CubeTexture::faceCount) {
-        return refuseLoad("the file holds %d face%s, not the six of a cube map", shape.faces, shape.faces == 1 ? "" : "s");
+    if (!refuseUnlessCube(*image)) {
+        return nullptr;
     }
     std::unique_ptr<CubeTexture> cube = makeCubeTexture(shape.width, shape.levels, info.components, info.blockFormat);
     if (!cube) {

@@ -22,6 +22,9 @@ std::unique_ptr<Texture> textureFromImage(std::unique_ptr<Image> image, int chan
 // for a null picture or one without six faces.
 std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image);
 
+// False, with the reason set, for a picture without the six faces of a cube map.
+bool refuseUnlessCube(const Image& image);
+
 // A loader's texture with the channels asked for (1 to 4), its blocks decoded.
 std::unique_ptr<Texture> textureWithChannels(std::unique_ptr<Texture> texture, int channels);
 

@@ -47,11 +47,9 @@ void printUsage()
         stderr);
 }
 
-// The library names a compressed format only through a texture of it, so an empty one asks.
 const char* compressedFormatName(int format)
 {
-    const CompressedTexture described(0, 0, 0, format, 0, 0);
-    const char* name = described.formatName();
+    const char* name = CompressedTexture::formatName(format);
     return name != nullptr ? name : "unknown";
 }
 
