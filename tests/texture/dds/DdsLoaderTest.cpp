@@ -59,14 +59,15 @@ TEST(DdsLoader, CompressedHeaderGivesFormatBufferSizeAndLevels)
         int format, components, dataSize, levels;
     };
     const Case cases[] = {
-        {"DXT1 chain of 7 from the linear size", "DXT1", false, 64, 64, 2048, 7, 4096, 0x83F0, 3, 4096, 7},
-        {"DXT1 with the alpha-pixels flag", "DXT1", true, 64, 64, 2048, 7, 4096, 0x83F1, 3, 4096, 7},
+        {"DXT1 chain of 7: its levels alone, whatever the linear size", "DXT1", false, 64, 64, 2048, 7, 4096, 0x83F0,
+            3, 2744, 7},
+        {"DXT1 with the alpha-pixels flag", "DXT1", true, 64, 64, 2048, 7, 4096, 0x83F1, 3, 2744, 7},
         {"DXT5 without linear size or count", "DXT5", false, 64, 64, 0, 0, 4096, 0x83F3, 4, 4096, 1},
         {"DXT3 with a count of 1", "DXT3", false, 64, 64, 4096, 1, 4096, 0x83F2, 4, 4096, 1},
         {"DXT1 3x5: 1 x 2 blocks", "DXT1", false, 3, 5, 0, 0, 16, 0x83F0, 3, 16, 1},
-        {"4x4 DXT1 chain larger than the estimate", "DXT1", false, 4, 4, 0, 3, 24, 0x83F0, 3, 24, 3},
+        {"4x4 DXT1 chain of 3 without a linear size", "DXT1", false, 4, 4, 0, 3, 24, 0x83F0, 3, 24, 3},
         {"count past the 1x1 level", "DXT5", false, 64, 64, 4096, 20, 5488, 0x83F3, 4, 5488, 7},
-        {"forged linear size, bounded by the file", "DXT1", false, 8, 8, 0x7FFFFFFF, 0, 40, 0x83F0, 3, 40, 1},
+        {"forged linear size, a file longer than the level", "DXT1", false, 8, 8, 0x7FFFFFFF, 0, 40, 0x83F0, 3, 32, 1},
         {"forged linear size, short file", "DXT1", false, 8, 8, 0x7FFFFFFF, 0, 8, 0x83F0, 3, 32, 1},
     };
     for (const Case& test : cases) {
