@@ -113,7 +113,7 @@ bool maskedTexels(const Header& header, Widening widening, PlainTexels& texels, 
 
     texels.channels = channels;
     // A texture shows luminance as RGB.
-    texels.textureComponents = luminance ? (alphaKept ? 4 : 3) : 0;
+    texels.textureComponents = channels == Channels::grey ? 3 : channels == Channels::greyAlpha ? 4 : 0;
     texels.bytesPerPixel = masked->bytesPerPixel;
     texels.paddedRows = true;
     texels.dataStart = headerEnd;

@@ -292,6 +292,8 @@ TEST(DdsImage, TexelsAreNamedForWhatTheFileHolds)
         {"D3D format 50 (L8)", ddsfile::file(ddsfile::compressed("\x32\0\0\0", 1, 1), {200}), "L8", 3, {200}, false, 0, 0},
         {"alpha only", ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::alphaOnly, 8, 0, 0, 0, 0xFF), {200}), "A8", 1,
             {200}, false, 0, 0},
+        {"luminance flag with an alpha mask alone", ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::luminance
+             | ddsfile::alphaPixels, 8, 0, 0, 0, 0xFF), {200}), "A8", 1, {200}, false, 0, 0},
         {"DX10 A8_UNORM", ddsfile::file(ddsfile::dx10(65, 1, 1), {200}), "A8", 1, {200}, false, 0, 0},
         {"DX10 R8_UNORM", ddsfile::file(ddsfile::dx10(61, 1, 1), {200}), "RGB8", 3, {200, 0, 0}, false, 0, 0},
         {"opaque palette", ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::paletteIndexed8, 8, 0, 0, 0, 0),
