@@ -261,7 +261,7 @@ int levelsHeld(const FileData& file, const Contents& contents, int most)
 // "array" and "3 layers", "volume" and "7 slices".
 bool refuseShortFile(const FileData& file, const Contents& contents, std::int64_t layers, std::int64_t end)
 {
-    std::string kind = layers > 1 ? "array" : contents.shape.faces == 6 ? "cube map" : "volume";
+    const char* kind = layers > 1 ? "array" : contents.shape.faces == 6 ? "cube map" : "volume";
     std::string what;
     if (contents.shape.faces == 6 && layers == 1) {
         what = "six faces";
@@ -276,7 +276,7 @@ bool refuseShortFile(const FileData& file, const Contents& contents, std::int64_
         }
         what = std::to_string(slices) + " slices";
     }
-    refuseLoad("the DDS %s holds %lld bytes and its %s need %lld", kind.c_str(),
+    refuseLoad("the DDS %s holds %lld bytes and its %s need %lld", kind,
         static_cast<long long>(file.length - contents.dataStart), what.c_str(),
         static_cast<long long>(end - contents.dataStart));
     return false;

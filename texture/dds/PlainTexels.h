@@ -39,7 +39,9 @@ inline PlainTexels dxgiTexels(const pixels::PlainLayout& layout, bool srgb, std:
     texels.srgb = srgb;
     texels.bytesPerPixel = layout.bytesPerPixel;
     texels.dataStart = dataStart;
-    texels.decodeRow = layout.decodeRow;
+    texels.decodeRow = [decode = layout.decodeRow](const unsigned char* in, unsigned char* out, int count) {
+        decode(in, out, count);
+    };
     return texels;
 }
 

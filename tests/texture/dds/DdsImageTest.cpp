@@ -269,7 +269,7 @@ TEST(DdsImage, WholeFileHoldsEveryLayerFaceSliceAndLevel)
 }
 
 // What the file holds names the picture's texels: luminance is grey (a texture shows it as
-// RGB, as before), alpha alone is alpha, red stays red, and sRGB forms stay sRGB while
+// RGB), alpha alone is alpha, red stays red, and sRGB forms stay sRGB while
 // textures take the blocks' UNORM twin.
 TEST(DdsImage, TexelsAreNamedForWhatTheFileHolds)
 {
