@@ -236,7 +236,7 @@ def hostile_files():
         "dx10-unknown-format.dds": (dds.dx10_file(0xFFFFFFFF, big, big, bytes(64)),
                                     refused("DXGI format 4294967295 (not a DXGI format) is not supported")),
         "dx10-volume.dds": (dds.dx10_file(28, big, big, bytes(64), dimension=dds.DIMENSION_TEXTURE3D),
-                            refused("volume texture")),
+                            loads(big, big)),
         "dx10-1d.dds": (dds.dx10_file(98, big, 1, bytes(64), dimension=dds.DIMENSION_TEXTURE1D), refused("1D texture")),
         "dx10-full-chain-no-blocks.dds": (dds.dx10_file(98, big, big, b"", levels=15), refused("holds no pixel data")),
         "dx10-chain-longer-than-data.dds": (dds.dx10_file(98, big, big, bytes(16), levels=15), loads(big, big)),
@@ -248,7 +248,7 @@ def hostile_files():
         "dx10-unset-dimension-volume.dds": (
             dds_claiming(big, big, dds.DX10_HEADER.pack(dxgi_format=28, resource_dimension=0, array_size=0) + bytes(64),
                          pixel_flags=dds.DDPF_FOURCC, fourcc=b"DX10", depth=4, caps2=dds.DDSCAPS2_VOLUME),
-            refused("volume texture")),
+            refused("slices")),
         "ktx1-full-chain-no-data.ktx": (ktx.ktx1_file(big, big, [], gl_type=0, gl_format=0,
                                                       gl_internal_format=ktx.GL_COMPRESSED_RGBA_S3TC_DXT5, levels=15),
                                         refused("ends before level 0 of 15")),

@@ -3,6 +3,7 @@
 add_executable(texture_tga_dds_tests
   tga/TgaLoaderTest.cpp
   dds/DdsLoaderTest.cpp
+  dds/DdsImageTest.cpp
   dds/DxgiFormatsTest.cpp
   core/CompressedTextureTest.cpp
   common/RedBlueSwapTest.cpp

@@ -1,7 +1,7 @@
 // The DXGI format numbers of a DDS file's DX10 header, in one table: the name DXGI gives each
 // number, and how the library reads it, as blocks kept compressed or as plain pixels decoded
-// to 8 bits. The sRGB and typeless forms read as their UNORM form: the fixed-function
-// pipeline has no sRGB decoding.
+// to 8 bits. Typeless forms read as their UNORM form; sRGB forms keep what they are (blocks
+// by their sRGB OpenGL format, plain pixels by a flag), and textures read them as stored.
 #pragma once
 
 #include "pixels/PlainLayouts.h"
@@ -17,6 +17,7 @@ struct DxgiFormat {
     const char* name;                     // "R8G8B8A8_UNORM"
     int blockFormat = 0;                  // the OpenGL compressed format of its blocks; 0 for pixels
     const pixels::PlainLayout* layout = nullptr;  // its pixels; null for blocks and for formats not read
+    bool srgb = false;                    // plain pixels whose colour channels are sRGB-encoded
 };
 
 // The row for a number; null for a number DXGI does not name.

@@ -3,16 +3,15 @@
 #include "common/ByteOrder.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
-#include "common/MaskedChannel.h"
 #include "common/Palette.h"
 #include "common/PixelStore.h"
-#include "dds/DdsRows.h"
 #include "pixels/RedBlueSwap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace glintvale {
 
@@ -20,22 +19,14 @@ namespace dds {
 
 namespace {
 
-// How one uncompressed pixel is stored and which texture components it becomes.
+// How one uncompressed pixel is stored and which texels it becomes; luminance is in the red mask.
 struct MaskedPixels {
     int bytesPerPixel;
-    int components; // 1 (alpha only), 3 or 4
-    bool luminance; // the red mask holds a grey level
+    Channels channels;
     MaskedChannel red;
     MaskedChannel green;
     MaskedChannel blue;
     MaskedChannel alpha;
-
-    SourcePixel pixelOf(std::uint32_t value) const
-    {
-        const std::uint8_t level = red(value);
-        return luminance ? SourcePixel {level, level, level, alpha(value)}
-                         : SourcePixel {level, green(value), blue(value), alpha(value)};
-    }
 };
 
 std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
@@ -51,30 +42,40 @@ std::uint32_t readPixelValue(const unsigned char* in, int bytesPerPixel)
 void decodeMaskedRow(const MaskedPixels& masked, const unsigned char* in, unsigned char* out, int count)
 {
     const int bytes = masked.bytesPerPixel;
-    if (masked.components == 1) {
+    switch (masked.channels) {
+    case Channels::alpha:
         for (int x = 0; x < count; ++x) {
             out[x] = masked.alpha(readPixelValue(in + bytes * x, bytes));
         }
         return;
+    case Channels::grey:
+        for (int x = 0; x < count; ++x) {
+            out[x] = masked.red(readPixelValue(in + bytes * x, bytes));
+        }
+        return;
+    case Channels::greyAlpha:
+        for (int x = 0; x < count; ++x) {
+            const std::uint32_t value = readPixelValue(in + bytes * x, bytes);
+            out[2 * x] = masked.red(value);
+            out[2 * x + 1] = masked.alpha(value);
+        }
+        return;
+    case Channels::rgb:
+    case Channels::rgba: break;
     }
-    storePixels(out, count, masked.components,
-        [&masked, in, bytes](int x) { return masked.pixelOf(readPixelValue(in + bytes * x, bytes)); });
-}
-
-// Rows padded to 4 bytes unless the header states a pitch that holds a row.
-StoredRows legacyRows(const Header& header, std::int64_t dataStart, int bytesPerPixel)
-{
-    const std::int64_t rowBytes = static_cast<std::int64_t>(header.width) * bytesPerPixel;
-    const bool pitchGiven = (header.flags & headerFlagPitch) != 0 && header.pitchOrLinearSize >= rowBytes;
-    return {dataStart, pitchGiven ? header.pitchOrLinearSize : (rowBytes + 3) / 4 * 4, bytesPerPixel};
+    storePixels(out, count, channelCount(masked.channels), [&masked, in, bytes](int x) {
+        const std::uint32_t value = readPixelValue(in + bytes * x, bytes);
+        return SourcePixel {masked.red(value), masked.green(value), masked.blue(value), masked.alpha(value)};
+    });
 }
 
 } // namespace
 
-Texture* loadMaskedPixels(const FileData& file, const Header& header, Widening widening)
+bool maskedTexels(const Header& header, Widening widening, PlainTexels& texels, std::string& label)
 {
     if (header.bitCount != 8 && header.bitCount != 16 && header.bitCount != 24 && header.bitCount != 32) {
-        return refuseLoad("%u bits per pixel is not supported", header.bitCount);
+        refuseLoad("%u bits per pixel is not supported", header.bitCount);
+        return false;
     }
     std::uint32_t redMask = header.redMask;
     std::uint32_t greenMask = header.greenMask;
@@ -91,70 +92,78 @@ Texture* loadMaskedPixels(const FileData& file, const Header& header, Widening w
     }
     const bool hasColour = luminance ? redMask != 0 : (redMask | greenMask | blueMask) != 0;
     if (!hasColour && alphaMask == 0) {
-        return refuseLoad("the DDS pixel format has no colour or alpha mask");
+        refuseLoad("the DDS pixel format has no colour or alpha mask");
+        return false;
     }
-    const int components = !hasColour ? 1 : hasAlpha && alphaMask != 0 ? 4 : 3;
+    const bool alphaKept = !hasColour || (hasAlpha && alphaMask != 0);
     // Only the masks the pixels are read through must make sense: writers leave unused ones
     // (alpha without the alpha flag, green and blue of luminance) as they please.
     const BitMasks used {hasColour ? redMask : 0, hasColour && !luminance ? greenMask : 0,
-        hasColour && !luminance ? blueMask : 0, components != 3 ? alphaMask : 0};
+        hasColour && !luminance ? blueMask : 0, alphaKept ? alphaMask : 0};
     if (!checkBitMasks(used, static_cast<int>(header.bitCount), "DDS")) {
-        return nullptr;
+        return false;
     }
-    const MaskedPixels masked {static_cast<int>(header.bitCount / 8), components, luminance,
-        MaskedChannel(used.red, widening), MaskedChannel(used.green, widening), MaskedChannel(used.blue, widening),
-        MaskedChannel(used.alpha, widening)};
+    const Channels channels = !hasColour ? Channels::alpha
+        : luminance                      ? (alphaKept ? Channels::greyAlpha : Channels::grey)
+        : alphaKept                      ? Channels::rgba
+                                         : Channels::rgb;
+    const auto masked = std::make_shared<const MaskedPixels>(MaskedPixels {static_cast<int>(header.bitCount / 8),
+        channels, MaskedChannel(used.red, widening), MaskedChannel(used.green, widening),
+        MaskedChannel(used.blue, widening), MaskedChannel(used.alpha, widening)});
 
-    const StoredRows rows = legacyRows(header, headerEnd, masked.bytesPerPixel);
-    std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
-    if (!texture) {
-        return nullptr;
-    }
-    char label[80];
-    std::snprintf(label, sizeof label, "%u-bit%s masks %08X %08X %08X %08X", header.bitCount,
-        luminance ? " luminance" : "", redMask, greenMask, blueMask, alphaMask);
-    texture->fileFormat = label;
-    // The usual blue-green-red(-alpha) bytes, one texture byte per file byte, go the fast way.
+    texels.channels = channels;
+    // A texture shows luminance as RGB.
+    texels.textureComponents = channels == Channels::grey ? 3 : channels == Channels::greyAlpha ? 4 : 0;
+    texels.bytesPerPixel = masked->bytesPerPixel;
+    texels.paddedRows = true;
+    texels.dataStart = headerEnd;
+    // The usual blue-green-red(-alpha) bytes, one texel byte per file byte, go the fast way.
+    const int components = channelCount(channels);
     const bool reversedBytes = !luminance && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
-        && masked.bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
+        && masked->bytesPerPixel == components && (components == 3 || alphaMask == 0xFF000000);
     if (reversedBytes) {
-        readRows(file, rows, *texture, [components](const unsigned char* in, unsigned char* out, int count) {
+        texels.decodeRow = [components](const unsigned char* in, unsigned char* out, int count) {
             swapRedAndBlue(in, out, count, components);
-        });
+        };
     } else {
-        readRows(file, rows, *texture, [&masked](const unsigned char* in, unsigned char* out, int count) {
-            decodeMaskedRow(masked, in, out, count);
-        });
+        texels.decodeRow = [masked](const unsigned char* in, unsigned char* out, int count) {
+            decodeMaskedRow(*masked, in, out, count);
+        };
     }
-    return texture.release();
+    char text[80];
+    std::snprintf(text, sizeof text, "%u-bit%s masks %08X %08X %08X %08X", header.bitCount,
+        luminance ? " luminance" : "", redMask, greenMask, blueMask, alphaMask);
+    label = text;
+    return true;
 }
 
-Texture* loadPalettePixels(const FileData& file, const Header& header)
+bool paletteTexels(const FileData& file, PlainTexels& texels)
 {
     FieldReader reader(file, headerEnd);
     reader.begin("DDS palette", 256 * 4);
     const unsigned char* entries = reader.take(256 * 4);
     if (entries == nullptr) {
-        return nullptr;
+        return false;
     }
     if (reader.bytesLeft() == 0) {
-        return refuseLoad("the DDS file holds no pixel data");
+        refuseLoad("the DDS file holds no pixel data");
+        return false;
     }
-    Palette palette;
-    std::memcpy(palette.data(), entries, sizeof palette); // red, green, blue, alpha, as a source pixel
+    auto palette = std::make_shared<Palette>();
+    std::memcpy(palette->data(), entries, sizeof *palette); // red, green, blue, alpha, as a source pixel
     // Old writers leave every entry's fourth byte 0; such a palette holds no alpha.
-    const bool hasAlpha = std::any_of(palette.begin(), palette.end(), [](const SourcePixel& entry) { return entry.alpha != 0; });
+    const bool hasAlpha =
+        std::any_of(palette->begin(), palette->end(), [](const SourcePixel& entry) { return entry.alpha != 0; });
     const int components = hasAlpha ? 4 : 3;
-    const StoredRows rows = legacyRows(header, reader.offset(), 1);
-    std::unique_ptr<Texture> texture = makeRowsTexture(file, rows, header.width, header.height, components);
-    if (!texture) {
-        return nullptr;
-    }
-    texture->fileFormat = "8-bit palette";
-    readRows(file, rows, *texture, [&palette, components](const unsigned char* in, unsigned char* out, int count) {
-        expandIndices(palette, in, 8, out, count, components);
-    });
-    return texture.release();
+    texels.channels = hasAlpha ? Channels::rgba : Channels::rgb;
+    texels.bytesPerPixel = 1;
+    texels.paddedRows = true;
+    texels.dataStart = reader.offset();
+    texels.decodeRow = [palette = std::shared_ptr<const Palette>(palette), components](
+                           const unsigned char* in, unsigned char* out, int count) {
+        expandIndices(*palette, in, 8, out, count, components);
+    };
+    return true;
 }
 
 } // namespace dds

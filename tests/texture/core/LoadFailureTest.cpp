@@ -152,6 +152,8 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
     ddsfile::Fields unsetDimensionVolume = dx10With(28, 0, 1);
     unsetDimensionVolume.caps2 = ddsfile::caps2Volume;
     unsetDimensionVolume.depth = 4;
+    ddsfile::Fields volumeCube = dx10With(28, ddsfile::texture3d, 1);
+    volumeCube.miscFlags = ddsfile::miscTextureCube;
     mapped16.pixelDepth = 16;
     TgaFields withId{2, 24, 1, 1};
     withId.idLength = 5;
@@ -221,13 +223,13 @@ TEST(LoadFailure, EveryRefusalSaysWhy)
         {"dx10-header.dds", Written, firstBytes(ddsfile::file(ddsfile::dx10(28, 1, 1), {}), 140), "the DDS DX10 header ends at byte 12 of 20"},
         {"dx10-no-pixels.dds", Written, ddsfile::file(ddsfile::dx10(98, 4, 4), {}), "the DDS file holds no pixel data"},
         {"dx10-1d.dds", Written, ddsfile::file(dx10With(28, ddsfile::texture1d, 1), Bytes(4, 0)), "the DDS file holds a 1D texture; only 2D textures are read"},
-        {"dx10-volume.dds", Written, ddsfile::file(dx10With(28, ddsfile::texture3d, 1), Bytes(4, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
+        {"dx10-volume-cube.dds", Written, ddsfile::file(volumeCube, Bytes(64, 0)), "the DDS volume texture has the cube-map flag; a volume is no cube map"},
         {"dx10-buffer.dds", Written, ddsfile::file(dx10With(28, 1, 1), Bytes(4, 0)), "the DDS resource dimension 1 is not a texture"},
         {"dx10-integer.dds", Written, ddsfile::file(ddsfile::dx10(30, 1, 1), Bytes(4, 0)), "DXGI format 30 (R8G8B8A8_UINT) is not supported"},
         {"dx10-depth.dds", Written, ddsfile::file(ddsfile::dx10(45, 1, 1), Bytes(4, 0)), "DXGI format 45 (D24_UNORM_S8_UINT) is not supported"},
         {"dx10-video.dds", Written, ddsfile::file(ddsfile::dx10(107, 1, 1), Bytes(4, 0)), "DXGI format 107 (YUY2) is not supported"},
         {"dx10-unknown.dds", Written, ddsfile::file(ddsfile::dx10(200, 1, 1), Bytes(4, 0)), "DXGI format 200 (not a DXGI format) is not supported"},
-        {"dx10-unset-dimension-volume.dds", Written, ddsfile::file(unsetDimensionVolume, Bytes(64, 0)), "the DDS file holds a volume texture; only 2D textures are read"},
+        {"dx10-unset-dimension-volume.dds", Written, ddsfile::file(unsetDimensionVolume, Bytes(64, 0)), "the DDS header gives 4 slices of 64 bytes and the file holds 64"},
         {"d3d-format-117.dds", Written, ddsfile::file(ddsfile::compressed("\x75\0\0\0", 1, 1), Bytes(4, 0)), "the DDS FourCC holds D3D format 117, which is not supported"},
         {"dx10-huge-array.dds", Written, ddsfile::file(dx10With(98, ddsfile::texture2d, 0xFFFFFFFF), Bytes(64, 0)), "the DDS header gives 4294967295 slices of 16 bytes and the file holds 64"},
         {"palette.dds", Written, ddsfile::file(ddsfile::uncompressed(1, 1, ddsfile::paletteIndexed8, 8, 0, 0, 0, 0), Bytes(100, 0)), "the DDS palette ends at byte 100 of 1024"},

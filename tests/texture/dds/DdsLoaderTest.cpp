@@ -59,14 +59,15 @@ TEST(DdsLoader, CompressedHeaderGivesFormatBufferSizeAndLevels)
         int format, components, dataSize, levels;
     };
     const Case cases[] = {
-        {"DXT1 chain of 7 from the linear size", "DXT1", false, 64, 64, 2048, 7, 4096, 0x83F0, 3, 4096, 7},
-        {"DXT1 with the alpha-pixels flag", "DXT1", true, 64, 64, 2048, 7, 4096, 0x83F1, 3, 4096, 7},
+        {"DXT1 chain of 7: its levels alone, whatever the linear size", "DXT1", false, 64, 64, 2048, 7, 4096, 0x83F0,
+            3, 2744, 7},
+        {"DXT1 with the alpha-pixels flag", "DXT1", true, 64, 64, 2048, 7, 4096, 0x83F1, 3, 2744, 7},
         {"DXT5 without linear size or count", "DXT5", false, 64, 64, 0, 0, 4096, 0x83F3, 4, 4096, 1},
         {"DXT3 with a count of 1", "DXT3", false, 64, 64, 4096, 1, 4096, 0x83F2, 4, 4096, 1},
         {"DXT1 3x5: 1 x 2 blocks", "DXT1", false, 3, 5, 0, 0, 16, 0x83F0, 3, 16, 1},
-        {"4x4 DXT1 chain larger than the estimate", "DXT1", false, 4, 4, 0, 3, 24, 0x83F0, 3, 24, 3},
+        {"4x4 DXT1 chain of 3 without a linear size", "DXT1", false, 4, 4, 0, 3, 24, 0x83F0, 3, 24, 3},
         {"count past the 1x1 level", "DXT5", false, 64, 64, 4096, 20, 5488, 0x83F3, 4, 5488, 7},
-        {"forged linear size, bounded by the file", "DXT1", false, 8, 8, 0x7FFFFFFF, 0, 40, 0x83F0, 3, 40, 1},
+        {"forged linear size, a file longer than the level", "DXT1", false, 8, 8, 0x7FFFFFFF, 0, 40, 0x83F0, 3, 32, 1},
         {"forged linear size, short file", "DXT1", false, 8, 8, 0x7FFFFFFF, 0, 8, 0x83F0, 3, 32, 1},
     };
     for (const Case& test : cases) {
@@ -122,18 +123,22 @@ TEST(DdsLoader, BlocksAreCopiedAsStoredAndWhatTheFileLacksIsDropped)
     }
 }
 
-// A volume (old header) keeps the first slice of each level: level i stores max(1, depth >> i)
-// slices of its size, one after another.
+// A volume keeps the first slice of each level: level i stores max(1, depth >> i) slices of
+// its size, one after another.
 TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
 {
     struct Case {
         const char* name;
         std::uint32_t flags, caps2, depth;
+        bool dx10;
+        std::uint32_t dimension; // of the DX10 header
     };
     const Case cases[] = {
-        {"depth flag and volume flag", ddsfile::flagDepth, ddsfile::caps2Volume, 4},
-        {"depth flag alone", ddsfile::flagDepth, 0, 4},
-        {"volume flag alone", 0, ddsfile::caps2Volume, 4},
+        {"depth flag and volume flag", ddsfile::flagDepth, ddsfile::caps2Volume, 4, false, 0},
+        {"depth flag alone", ddsfile::flagDepth, 0, 4, false, 0},
+        {"volume flag alone", 0, ddsfile::caps2Volume, 4, false, 0},
+        {"DX10 3D", 0, 0, 4, true, ddsfile::texture3d},
+        {"DX10 dimension unset, with the volume flag", 0, ddsfile::caps2Volume, 4, true, 0},
     };
     // 8x8 DXT1, 4 levels: 4 slices of 32 bytes, 2 of 8, then 1 of 8 twice.
     const Bytes stored = counting(4 * 32 + 2 * 8 + 8 + 8);
@@ -141,7 +146,8 @@ TEST(DdsLoader, VolumesKeepTheFirstSliceOfEachLevel)
         Bytes(stored.begin() + 128, stored.begin() + 136), Bytes(stored.begin() + 144, stored.end())});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        ddsfile::Fields fields = ddsfile::compressed("DXT1", 8, 8);
+        ddsfile::Fields fields = test.dx10 ? ddsfile::dx10(71, 8, 8) : ddsfile::compressed("DXT1", 8, 8);
+        fields.resourceDimension = test.dimension;
         fields.mipmapCount = 4;
         fields.flags |= test.flags;
         fields.caps2 = test.caps2;
@@ -322,12 +328,17 @@ TEST(DdsLoader, OnlyTheFirstSliceOfAVolumeIsRead)
     ddsfile::Fields fields = ddsfile::uncompressed(4, 2, ddsfile::alphaOnly, 8, 0, 0, 0, 0xFF);
     fields.flags |= ddsfile::flagDepth;
     fields.depth = 3;
+    ddsfile::Fields dx10 = ddsfile::dx10(65, 4, 2);
+    dx10.resourceDimension = ddsfile::texture3d;
+    dx10.depth = 3;
     const Bytes slices = counting(4 * 2 * 3);
-    const auto texture = decode(ddsfile::file(fields, slices));
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->height, 2);
-    EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 4));
-    EXPECT_EQ(textureRow(*texture, 1), Bytes(slices.begin() + 4, slices.begin() + 8));
+    for (const ddsfile::Fields& volume : {fields, dx10}) {
+        const auto texture = decode(ddsfile::file(volume, slices));
+        ASSERT_NE(texture, nullptr) << lastLoadFailure();
+        EXPECT_EQ(texture->height, 2);
+        EXPECT_EQ(textureRow(*texture, 0), Bytes(slices.begin(), slices.begin() + 4));
+        EXPECT_EQ(textureRow(*texture, 1), Bytes(slices.begin() + 4, slices.begin() + 8));
+    }
 }
 
 TEST(DdsLoader, BlockFormatsUnderTheDx10HeaderAndLegacyFourCcs)

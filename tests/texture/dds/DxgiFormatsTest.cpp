@@ -10,8 +10,7 @@
 using namespace glintvale;
 
 // The DXGI table: a row for exactly the numbers DXGI names, each found under its own number,
-// and the ASTC numbers mapped to the OpenGL ASTC formats (the sRGB and typeless forms as
-// UNORM, as for every family).
+// and the ASTC numbers mapped to the OpenGL ASTC formats: typeless as UNORM, sRGB as sRGB.
 TEST(DxgiFormats, TableNamesEveryNumberOnceAndMapsAstc)
 {
     // The numbers DXGI leaves unnamed: 116-129 before the video formats P208, V208 and V408
@@ -43,7 +42,8 @@ TEST(DxgiFormats, TableNamesEveryNumberOnceAndMapsAstc)
             const dds::DxgiFormat* format = dds::findDxgiFormat(number);
             ASSERT_NE(format, nullptr);
             EXPECT_EQ(std::string(format->name), std::string("ASTC_") + sizes[size] + "_" + forms[form]);
-            EXPECT_EQ(format->blockFormat, GL_COMPRESSED_RGBA_ASTC_4x4_KHR + size);
+            const int first = form == 2 ? GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR : GL_COMPRESSED_RGBA_ASTC_4x4_KHR;
+            EXPECT_EQ(format->blockFormat, first + size);
         }
     }
 }
