@@ -298,7 +298,8 @@ bool choosePart(const FileData& file, ImagePart part, std::int64_t layers, Conte
             : 1;
         return true;
     }
-    if (contents.faces == 6) {
+    // The file's text is the texture's, which holds one face; a cube map's says it is one.
+    if (part == ImagePart::firstCube) {
         contents.fileFormat += ", cube map";
     }
     shape.faces = contents.faces;

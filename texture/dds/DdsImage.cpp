@@ -84,7 +84,13 @@ bool readInfo(FileData& file, ImageInfo& info)
     clearLoadFailure();
     Contents contents;
     if (!readContents(file, ImagePart::wholeFile, contents)) {
-        return false;
+        // A file that ends before its later layers, faces or slices still holds the picture a
+        // texture keeps: its headers describe that.
+        contents = Contents {};
+        if (!readContents(file, ImagePart::firstPicture, contents)) {
+            return false;
+        }
+        clearLoadFailure();
     }
     // The model's names and components for these texels, from a picture of one texel of them.
     Image::Shape oneTexel = contents.shape;

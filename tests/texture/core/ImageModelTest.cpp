@@ -395,8 +395,6 @@ std::vector<RefusedSample> refusedSamples()
     std::search(damagedData.begin(), damagedData.end(), idat.begin(), idat.end())[4] = 0xFF;
     const Bytes jpg = jpeg(8, 8, 3, false, 133);
     const Bytes dds = ddsfile::file(ddsfile::compressed("DXT1", 8, 8), noiseBytes(32, 134));
-    ddsfile::Fields volume = ddsfile::dx10(28, 4, 4);
-    volume.resourceDimension = ddsfile::texture3d;
     ktxfile::Ktx1Fields ktx1Volume;
     ktx1Volume.depth = 2;
     const Bytes ktx1 = ktxfile::ktx1File(ktxfile::Ktx1Fields {}, {noiseBytes(64, 135)});
@@ -419,7 +417,6 @@ std::vector<RefusedSample> refusedSamples()
         {{"marker-cut.jpg", firstBytes(jpg, 3)}, true},
         {{"header-cut.dds", firstBytes(dds, 100)}, true},
         {{"unknown-dxgi.dds", ddsfile::file(ddsfile::dx10(0xFFFF, 4, 4), noiseBytes(64, 140))}, true},
-        {{"volume-dx10.dds", ddsfile::file(volume, noiseBytes(64 * 4, 141))}, true},
         {{"header-cut.ktx", firstBytes(ktx1, 40)}, true},
         {{"volume.ktx", ktxfile::ktx1File(ktx1Volume, {noiseBytes(128, 142)})}, true},
         {{"level-cut.ktx", firstBytes(ktx1, ktx1.size() - 8)}, false},

@@ -183,12 +183,12 @@ TEST(DdsImage, WholeFileHoldsEveryLayerFaceSliceAndLevel)
         {"DX10 RGBA8 array of 3, 2 levels", array, 1, 2, 1, 3, rgba8, 1, 0, "RGBA8", 4, "DX10 R8G8B8A8_UNORM"},
         {"DX10 BC1 array of 2, 3 levels", blockArray, 1, 3, 1, 2, blocks8, 1, 0, "BC1_RGBA_UNORM", 3, "DX10 BC1_UNORM"},
         {"DX10 BGRA8 array of 2 cube maps, 2 levels", cubeArray, 1, 2, 6, 2, bgra8, 1, 0, "RGBA8", 4,
-            "DX10 B8G8R8A8_UNORM, cube map"},
-        {"DX10 BC7 cube map, 3 levels", bc7Cube, 1, 3, 6, 1, blocks16, 1, 0, "BC7_UNORM", 4, "DX10 BC7_UNORM, cube map"},
+            "DX10 B8G8R8A8_UNORM"},
+        {"DX10 BC7 cube map, 3 levels", bc7Cube, 1, 3, 6, 1, blocks16, 1, 0, "BC7_UNORM", 4, "DX10 BC7_UNORM"},
         {"old-header DXT5 cube map, 2 levels", dxt5Cube, 1, 2, 6, 1, blocks16, 1, 0, "BC3_UNORM", 4,
-            "FourCC DXT5, cube map"},
+            "FourCC DXT5"},
         {"old-header 24-bit 3x3 cube map, pitch 12, 2 levels", pitchedCube, 1, 2, 6, 1, bgr8, 1, 12, "RGB8", 3,
-            "24-bit masks 00FF0000 0000FF00 000000FF 00000000, cube map"},
+            "24-bit masks 00FF0000 0000FF00 000000FF 00000000"},
         {"old-header 24-bit 3x2x4 volume, rows padded, 3 levels", paddedVolume, 4, 3, 1, 1, bgr8, 4, 0, "RGB8", 3,
             "24-bit masks 00FF0000 0000FF00 000000FF 00000000"},
         {"old-header DXT1 8x8x4 volume, 4 levels", dxt1Volume, 4, 4, 1, 1, blocks8, 1, 0, "BC1_RGB_UNORM", 3,
@@ -262,7 +262,7 @@ TEST(DdsImage, WholeFileHoldsEveryLayerFaceSliceAndLevel)
             EXPECT_EQ(cube->info().layers, 1);
             EXPECT_EQ(cube->info().faces, 6);
             EXPECT_EQ(cube->info().levels, test.levels);
-            EXPECT_EQ(cube->info().fileFormat, test.fileFormat);
+            EXPECT_EQ(cube->info().fileFormat, test.fileFormat + std::string(", cube map"));
             EXPECT_EQ(imageBytes(*cube, 0, 0, 0, 0, cube->totalBytes()), imageBytes(*image, 0, 0, 0, 0, 6 * image->faceBytes()));
         }
     }
@@ -403,9 +403,13 @@ TEST(DdsImage, WholeFilesThatCannotBeHeldAreRefusedAtTheirHeaders)
         EXPECT_EQ(fromMemory(test.file, test.part), nullptr);
         EXPECT_STREQ(lastLoadFailure(), test.reason);
         if (test.part == whole) {
+            // The headers still describe the picture a texture keeps, wherever that loads.
             ImageInfo info;
-            EXPECT_FALSE(readImageInfoFromMemory(test.file.data(), test.file.size(), "picture.dds", info));
-            EXPECT_STREQ(lastLoadFailure(), test.reason);
+            EXPECT_EQ(readImageInfoFromMemory(test.file.data(), test.file.size(), "picture.dds", info),
+                test.firstPictureLoads);
+            if (!test.firstPictureLoads) {
+                EXPECT_STREQ(lastLoadFailure(), test.reason);
+            }
         }
         EXPECT_EQ(loadBytes<DdsLoader>(test.file) != nullptr, test.firstPictureLoads) << lastLoadFailure();
     }
