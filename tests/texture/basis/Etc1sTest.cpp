@@ -15,9 +15,9 @@
 #include "LoadFailure.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
-#include "basis/BasisFile.h"
+#include "Image.h"
+#include "basis/BasisImage.h"
 #include "blocks/BlockLevels.h"
-#include "ktx/KtxFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -218,11 +218,11 @@ TEST(Etc1s, LevelsFacesAndOrientation)
     fields.type = 2;
     fields.images = 6;
     const Bytes cube = etc1sfile::basisFile(fields, books, faces);
-    const FileData file("cube.basis", cube.data(), static_cast<int>(cube.size()));
-    ktx::Image image;
-    ASSERT_TRUE(basis::readBasis(file, 6, image)) << lastLoadFailure();
+    FileData file("cube.basis", cube.data(), static_cast<int>(cube.size()));
+    const std::unique_ptr<Image> image = basis::decodeImage(file, ImagePart::firstCube);
+    ASSERT_NE(image, nullptr) << lastLoadFailure();
     for (int face = 0; face < 6; ++face) {
-        decodeBlock({BlockFamily::etc1}, image.stored[0].data + face * 8, texels);
+        decodeBlock({BlockFamily::etc1}, image->data(0, 0, face), texels);
         EXPECT_EQ((std::vector<int>{texels[4], texels[5], texels[6]}), faceBlocks[face].texel(books, 1, 0)) << face;
     }
 }
@@ -455,8 +455,7 @@ TEST(Etc1s, CorpusMatchesTheReferenceTranscoder)
     std::sort(references.begin(), references.end());
     const std::regex pattern(R"((etc1s_\w+\.(ktx2|basis))\.level(\d+)\.face(\d+)\.png)");
     std::string openName;
-    std::unique_ptr<FileData> file;
-    ktx::Image image;
+    std::unique_ptr<Image> image;
     std::map<std::string, int> largest;
     for (const std::string& name : references) {
         std::smatch match;
@@ -469,21 +468,19 @@ TEST(Etc1s, CorpusMatchesTheReferenceTranscoder)
         const int face = std::stoi(match[4]);
         if (source != openName) {
             openName = source;
-            file = std::make_unique<FileData>(folder + source);
-            image = ktx::Image();
-            const int faces = source.find("cube") != std::string::npos ? 6 : 1;
-            const bool read = match[2] == "ktx2" ? ktx::readKtx2(*file, faces, image) : basis::readBasis(*file, faces, image);
-            ASSERT_TRUE(read) << lastLoadFailure();
+            image = loadImage((folder + source).c_str());
+            ASSERT_NE(image, nullptr) << lastLoadFailure();
         }
         const std::unique_ptr<Texture> reference(loadTexture((folder + "reference/" + name).c_str()));
         ASSERT_NE(reference, nullptr) << lastLoadFailure();
-        const int width = image.levelWidth(level);
-        const int height = image.levelHeight(level);
+        const int width = image->levelWidth(level);
+        const int height = image->levelHeight(level);
         ASSERT_EQ(reference->width, width);
         ASSERT_EQ(reference->height, height);
         std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
-        const unsigned char* stored = image.stored[static_cast<std::size_t>(level)].data + face * image.faceBytes(level);
-        if (image.format.blockFormat != 0) {
+        const unsigned char* stored = image->data(level, 0, face);
+        ASSERT_NE(stored, nullptr);
+        if (image->shape().blockFormat != 0) {
             ASSERT_EQ(decodeBlockLevel({BlockFamily::etc1}, width, height, stored, rgba.data(), 4), nullptr);
         } else {
             std::copy(stored, stored + rgba.size(), rgba.begin());
