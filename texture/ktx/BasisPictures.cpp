@@ -12,6 +12,19 @@ namespace glintvale {
 
 namespace ktx {
 
+std::string pictureName(int level, std::uint32_t layer, int face, int slice)
+{
+    std::string name = "level " + std::to_string(level);
+    if (layer > 0) {
+        name += " layer " + std::to_string(layer);
+    }
+    name += " face " + std::to_string(face);
+    if (slice > 0) {
+        name += " slice " + std::to_string(slice);
+    }
+    return name;
+}
+
 namespace {
 
 // Runs let a few bytes stand for any number of blocks; like a deflate stream past its best
@@ -28,55 +41,6 @@ unsigned char* placeOf(Image& image, int level, std::uint32_t layer, int face, i
     }
     return image.data(level, static_cast<int>(layer), face) + static_cast<std::size_t>(slice) * image.sliceBytes(level);
 }
-
-} // namespace
-
-std::string pictureName(int level, std::uint32_t layer, int face, int slice)
-{
-    std::string name = "level " + std::to_string(level);
-    if (layer > 0) {
-        name += " layer " + std::to_string(layer);
-    }
-    name += " face " + std::to_string(face);
-    if (slice > 0) {
-        name += " slice " + std::to_string(slice);
-    }
-    return name;
-}
-
-bool setEtc1sPictures(const Etc1sGlobalData& global, bool alpha, Layout& layout)
-{
-    std::size_t at = 0;
-    const bool fit = visitPictures(layout, layout.picturedLayers, [&](int level, std::uint32_t layer, int face, int slice) {
-        const BasisPicture& picture = layout.pictures[at++];
-        const std::uint64_t blocks = static_cast<std::uint64_t>((layout.levelWidth(level) + 3) / 4)
-            * static_cast<std::uint64_t>((layout.levelHeight(level) + 3) / 4);
-        const std::size_t smallest = alpha ? std::min(picture.colour.size, picture.alpha.size) : picture.colour.size;
-        if (blocks > smallest * maxBlocksPerSliceByte) {
-            refuseLoad("%s: a slice of %zu bytes cannot hold %llu blocks (at most %llu a byte)",
-                pictureName(level, layer, face, slice).c_str(), smallest, static_cast<unsigned long long>(blocks),
-                static_cast<unsigned long long>(maxBlocksPerSliceByte));
-            return false;
-        }
-        return true;
-    });
-    if (!fit) {
-        return false;
-    }
-    layout.storage = Storage::etc1s;
-    layout.etc1s = global;
-    layout.etc1sAlpha = alpha;
-    layout.format = PixelFormat();
-    layout.format.name = alpha ? "ETC1S, alpha" : "ETC1S";
-    if (alpha) {
-        layout.format.layout = &pixels::plain::rgba8Unorm;
-    } else {
-        layout.format.blockFormat = glenum::ETC1_RGB8_OES;
-    }
-    return true;
-}
-
-namespace {
 
 bool decodeEtc1sPictures(const Layout& layout, Image& image)
 {
@@ -117,9 +81,9 @@ bool decodeEtc1sPictures(const Layout& layout, Image& image)
     });
 }
 
+// The container's reader checked that each picture holds its blocks exactly.
 void copyUastcPictures(const Layout& layout, Image& image)
 {
-    // The container's reader checked that each holds its picture's blocks.
     std::size_t at = 0;
     visitPictures(layout, layout.picturedLayers, [&](int level, std::uint32_t layer, int face, int slice) {
         const BasisPicture& picture = layout.pictures[at++];
@@ -131,6 +95,38 @@ void copyUastcPictures(const Layout& layout, Image& image)
 }
 
 } // namespace
+
+bool setEtc1sPictures(const Etc1sGlobalData& global, bool alpha, Layout& layout)
+{
+    std::size_t at = 0;
+    const bool fit = visitPictures(layout, layout.picturedLayers, [&](int level, std::uint32_t layer, int face, int slice) {
+        const BasisPicture& picture = layout.pictures[at++];
+        const std::uint64_t blocks = static_cast<std::uint64_t>((layout.levelWidth(level) + 3) / 4)
+            * static_cast<std::uint64_t>((layout.levelHeight(level) + 3) / 4);
+        const std::size_t smallest = alpha ? std::min(picture.colour.size, picture.alpha.size) : picture.colour.size;
+        if (blocks > smallest * maxBlocksPerSliceByte) {
+            refuseLoad("%s: a slice of %zu bytes cannot hold %llu blocks (at most %llu a byte)",
+                pictureName(level, layer, face, slice).c_str(), smallest, static_cast<unsigned long long>(blocks),
+                static_cast<unsigned long long>(maxBlocksPerSliceByte));
+            return false;
+        }
+        return true;
+    });
+    if (!fit) {
+        return false;
+    }
+    layout.storage = Storage::etc1s;
+    layout.etc1s = global;
+    layout.etc1sAlpha = alpha;
+    layout.format = PixelFormat();
+    layout.format.name = alpha ? "ETC1S, alpha" : "ETC1S";
+    if (alpha) {
+        layout.format.layout = &pixels::plain::rgba8Unorm;
+    } else {
+        layout.format.blockFormat = glenum::ETC1_RGB8_OES;
+    }
+    return true;
+}
 
 bool decodeBasisPictures(const Layout& layout, Image& image)
 {

@@ -9,10 +9,13 @@
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
+#include "FileData.h"
+#include "Image.h"
 #include "Ktx1Loader.h"
 #include "Ktx2Loader.h"
 #include "LoadFailure.h"
 #include "Texture.h"
+#include "ktx/KtxImages.h"
 
 #include <gtest/gtest.h>
 
@@ -742,6 +745,31 @@ TEST(KtxLoader, RefusalsSayWhy)
         EXPECT_EQ(texture, nullptr);
         // Reasons that end in a library's own words are compared up to them.
         EXPECT_EQ(std::string(lastLoadFailure()).substr(0, refusal.reason.size()), refusal.reason);
+    }
+}
+
+// The whole file is refused as a texture is; the headers alone refuse it with the same reason
+// unless the fault lies in level data, which only a decode reads.
+TEST(KtxLoader, HeadersAloneRefuseHeaderFaultsWithTheDecodesReason)
+{
+    std::vector<Refusal> refusals = ktx1Refusals();
+    for (Refusal& refusal : ktx2Refusals()) {
+        refusals.push_back(std::move(refusal));
+    }
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        FileData file("refused", refusal.file.data(), static_cast<int>(refusal.file.size()));
+        const bool ktx1 = refusal.version == 1;
+        EXPECT_EQ((ktx1 ? ktx::decodeKtx1Image : ktx::decodeKtx2Image)(file, ImagePart::wholeFile), nullptr);
+        const std::string reason = lastLoadFailure();
+        const bool inLevelData = reason.find("inflates past") != std::string::npos
+            || reason.find("ends after") != std::string::npos || reason.find("is corrupt") != std::string::npos
+            || reason.find("Adler-32") != std::string::npos;
+        ImageInfo info;
+        EXPECT_EQ((ktx1 ? ktx::readKtx1Info : ktx::readKtx2Info)(file, info), inLevelData);
+        if (!inLevelData) {
+            EXPECT_EQ(lastLoadFailure(), reason);
+        }
     }
 }
 
