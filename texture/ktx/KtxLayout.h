@@ -36,6 +36,7 @@ struct BasisPicture {
     ByteSpan alpha;
 };
 
+// How the file holds its pictures.
 enum class Storage {
     levels, // each level's images in one run, as stored or supercompressed
     etc1s, // ETC1S slices coded with the global codebooks
