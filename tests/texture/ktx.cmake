@@ -1,5 +1,6 @@
-# Tests of the KTX loaders and of cube maps from DDS and KTX files.
+# Tests of the KTX loaders and pictures, and of cube maps from DDS and KTX files.
 add_executable(texture_ktx_tests
+  ktx/KtxImageTest.cpp
   ktx/KtxLoaderTest.cpp
   core/CubeMapTest.cpp
 )

@@ -3,9 +3,11 @@
 #include "CompressedFormats.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
-#include "ktx/Etc1sLevels.h"
+#include "ktx/BasisPictures.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace glintvale {
@@ -138,8 +140,8 @@ bool readSliceDescs(const FileData& file, const Header& header, std::vector<Slic
     return reader.ok();
 }
 
-// Faces the file holds for the reader: a cube map's six, else the first image or frame.
-bool checkType(const Header& header, int faces)
+// The texture types read, and for a cube map the type that holds one.
+bool checkType(const Header& header, ImagePart part)
 {
     if (header.type == volume) {
         refuseLoad("the .basis file holds a volume texture; only 2D textures are read");
@@ -149,7 +151,7 @@ bool checkType(const Header& header, int faces)
         refuseLoad("the .basis texture type %u is not one the format defines", header.type);
         return false;
     }
-    if (faces == 6 && header.type != cubeArray) {
+    if (part == ImagePart::firstCube && header.type != cubeArray) {
         refuseLoad("the .basis file holds no cube map (texture type %u) and a cube map needs 6 faces", header.type);
         return false;
     }
@@ -160,39 +162,57 @@ bool checkType(const Header& header, int faces)
     return true;
 }
 
-// Raw UASTC blocks of each level, faces side by side as the texture keeps them.
-bool storeUastcLevels(const std::vector<ktx::Etc1sPicture>& pictures, ktx::Image& image)
+// Slices in order of image, level, and colour before alpha.
+bool sliceBefore(const SliceDesc& first, const SliceDesc& second)
 {
-    image.format.name = "UASTC";
-    image.format.blockFormat = uastc4x4Format;
-    if (!image.allocateTranscoded("UASTC levels")) {
-        return false;
-    }
-    unsigned char* out = image.transcoded.get();
-    for (int level = 0; level < image.levels; ++level) {
-        const std::size_t faceSize = image.faceBytes(level);
-        image.stored.push_back({out, faceSize * static_cast<std::size_t>(image.faces), faceSize * image.faces});
-        for (int face = 0; face < image.faces; ++face, out += faceSize) {
-            const ByteSpan& slice = pictures[static_cast<std::size_t>(level * image.faces + face)].colour;
-            if (slice.size != faceSize) {
-                refuseLoad("the .basis UASTC slice of image %d level %d holds %zu bytes and its %dx%d texels need %zu",
-                    face, level, slice.size, image.levelWidth(level), image.levelHeight(level), faceSize);
-                return false;
-            }
-            std::memcpy(out, slice.data, faceSize);
+    return std::make_tuple(first.image, first.level, first.flags & alphaSliceFlag)
+        < std::make_tuple(second.image, second.level, second.flags & alphaSliceFlag);
+}
+
+// The slice of an image's level in slices sorted by sliceBefore (the last listed where the file
+// lists more than one); null for none.
+const SliceDesc* findSlice(const std::vector<SliceDesc>& slices, std::uint32_t image, int level, bool alpha)
+{
+    SliceDesc key {};
+    key.image = image;
+    key.level = static_cast<std::uint8_t>(level);
+    key.flags = alpha ? alphaSliceFlag : 0;
+    const auto after = std::upper_bound(slices.begin(), slices.end(), key, sliceBefore);
+    return after != slices.begin() && !sliceBefore(*(after - 1), key) ? &*(after - 1) : nullptr;
+}
+
+// The images a whole-file picture holds, as layers of fileFaces faces: an array's every image,
+// of a cube map array its every whole cube; one image or frame otherwise.
+std::uint32_t layersOf(const Header& header)
+{
+    return header.type == array2d ? header.totalImages : header.type == cubeArray ? header.totalImages / 6 : 1;
+}
+
+// Each picture's UASTC slice must hold its blocks exactly.
+bool checkUastcSlices(const ktx::Layout& layout)
+{
+    std::size_t at = 0;
+    return ktx::visitPictures(layout, layout.picturedLayers, [&](int level, std::uint32_t layer, int face, int) {
+        const std::size_t size = layout.pictures[at++].colour.size;
+        const std::size_t needed = layout.sliceBytes(level);
+        if (size != needed) {
+            refuseLoad("the .basis UASTC slice of image %u level %d holds %zu bytes and its %dx%d texels need %zu",
+                layer * static_cast<std::uint32_t>(layout.faces) + static_cast<std::uint32_t>(face), level, size,
+                layout.levelWidth(level), layout.levelHeight(level), needed);
+            return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace
 
-bool readBasis(const FileData& file, int faces, ktx::Image& image)
+bool readBasis(const FileData& file, ImagePart part, ktx::Layout& layout)
 {
-    image.container = "Basis";
+    layout.container = "Basis";
     Header header;
     std::vector<SliceDesc> slices;
-    if (!readHeader(file, header) || !checkType(header, faces) || !readSliceDescs(file, header, slices)) {
+    if (!readHeader(file, header) || !checkType(header, part) || !readSliceDescs(file, header, slices)) {
         return false;
     }
     if (header.format != etc1s && header.format != uastc4x4) {
@@ -201,60 +221,57 @@ bool readBasis(const FileData& file, int faces, ktx::Image& image)
     }
     const int fileFaces = header.type == cubeArray ? 6 : 1;
     const bool alpha = (header.flags & hasAlphaSlices) != 0;
+    std::stable_sort(slices.begin(), slices.end(), sliceBefore);
 
-    // Each picture's slices, by image and level; levels follow the first image's.
-    std::vector<ktx::Etc1sPicture> found(static_cast<std::size_t>(fileFaces * maxLevels));
-    std::vector<const SliceDesc*> colourDescs(found.size());
-    int levels = 0;
-    for (const SliceDesc& slice : slices) {
-        if (slice.image >= static_cast<std::uint32_t>(fileFaces) || slice.level >= maxLevels) {
-            continue;
-        }
-        const std::size_t at = slice.image * maxLevels + slice.level;
-        if ((slice.flags & alphaSliceFlag) != 0) {
-            found[at].alpha = slice.data;
-        } else {
-            found[at].colour = slice.data;
-            colourDescs[at] = &slice;
-            levels = slice.image == 0 && slice.level >= levels ? slice.level + 1 : levels;
-        }
-    }
-    const SliceDesc* top = colourDescs[0];
+    // Levels follow the first image's.
+    const SliceDesc* top = findSlice(slices, 0, 0, false);
     if (top == nullptr) {
         refuseLoad("the .basis file has no colour slice for the top level of its first image");
         return false;
     }
-    const ktx::Shape shape = {"image count", "level count", static_cast<std::uint32_t>(top->width),
-        static_cast<std::uint32_t>(top->height), 1, 0, static_cast<std::uint32_t>(fileFaces),
-        static_cast<std::uint32_t>(levels)};
-    if (!ktx::setShape(shape, faces, image)) {
-        return false;
-    }
-    std::vector<ktx::Etc1sPicture> pictures;
-    for (int level = 0; level < image.levels; ++level) {
-        for (int face = 0; face < image.faces; ++face) {
-            const std::size_t at = static_cast<std::size_t>(face * maxLevels + level);
-            const SliceDesc* desc = colourDescs[at];
-            const int width = image.levelWidth(level);
-            const int height = image.levelHeight(level);
-            if (desc == nullptr || desc->width != width || desc->height != height
-                || desc->blocksX != (width + 3) / 4 || desc->blocksY != (height + 3) / 4) {
-                refuseLoad("the .basis file has no %dx%d colour slice for image %d level %d", width, height, face,
-                    level);
-                return false;
-            }
-            if (alpha && header.format == etc1s && found[at].alpha.size == 0) {
-                refuseLoad("the .basis file has alpha slices and none for image %d level %d", face, level);
-                return false;
-            }
-            pictures.push_back(found[at]);
+    int levels = 0;
+    for (const SliceDesc& slice : slices) {
+        if (slice.image == 0 && (slice.flags & alphaSliceFlag) == 0 && slice.level < maxLevels) {
+            levels = std::max(levels, slice.level + 1);
         }
     }
-    image.firstRowIsTop = (header.flags & yFlipped) == 0;
-    if (header.format == uastc4x4) {
-        return storeUastcLevels(pictures, image);
+    const ktx::HeaderShape shape = {"image count", "level count", static_cast<std::uint32_t>(top->width),
+        static_cast<std::uint32_t>(top->height), 1, 0, static_cast<std::uint32_t>(fileFaces),
+        static_cast<std::uint32_t>(levels)};
+    if (!ktx::setShape(shape, part, layout)) {
+        return false;
     }
-    return ktx::decodeEtc1sLevels(header.global, alpha, pictures, image);
+    layout.layersRead = layersOf(header);
+    layout.picturedLayers = part == ImagePart::wholeFile ? layout.layersRead : 1;
+    const bool found = ktx::visitPictures(layout, layout.picturedLayers, [&](int level, std::uint32_t layer, int face, int) {
+        const std::uint32_t image = layer * static_cast<std::uint32_t>(fileFaces) + static_cast<std::uint32_t>(face);
+        const SliceDesc* colour = findSlice(slices, image, level, false);
+        const int width = layout.levelWidth(level);
+        const int height = layout.levelHeight(level);
+        if (colour == nullptr || colour->width != width || colour->height != height
+            || colour->blocksX != (width + 3) / 4 || colour->blocksY != (height + 3) / 4) {
+            refuseLoad("the .basis file has no %dx%d colour slice for image %u level %d", width, height, image, level);
+            return false;
+        }
+        const SliceDesc* alphaSlice = findSlice(slices, image, level, true);
+        if (alpha && header.format == etc1s && (alphaSlice == nullptr || alphaSlice->data.size == 0)) {
+            refuseLoad("the .basis file has alpha slices and none for image %u level %d", image, level);
+            return false;
+        }
+        layout.pictures.push_back({colour->data, alphaSlice != nullptr ? alphaSlice->data : ByteSpan()});
+        return true;
+    });
+    if (!found) {
+        return false;
+    }
+    layout.firstRowIsTop = (header.flags & yFlipped) == 0;
+    if (header.format == etc1s) {
+        return ktx::setEtc1sPictures(header.global, alpha, layout);
+    }
+    layout.storage = ktx::Storage::uastcPictures;
+    layout.format.name = "UASTC";
+    layout.format.blockFormat = uastc4x4Format;
+    return checkUastcSlices(layout);
 }
 
 } // namespace basis

@@ -1,9 +1,8 @@
 #include "basis/BasisImage.h"
 
-#include "LegacyImage.h"
 #include "basis/BasisFile.h"
-#include "basis/BasisLoader.h"
-#include "ktx/KtxTextures.h"
+#include "common/LoadRefusal.h"
+#include "ktx/KtxPicture.h"
 
 namespace glintvale {
 
@@ -11,17 +10,15 @@ namespace basis {
 
 std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstCube) {
-        ktx::Image image;
-        return imageFromCube(readBasis(file, CubeTexture::faceCount, image) ? ktx::cubeTexture(image) : nullptr);
-    }
-    BasisLoader loader;
-    return imageFromTexture(loader.load(&file));
+    clearLoadFailure();
+    ktx::Layout layout;
+    return readBasis(file, part, layout) ? ktx::decodePicture(layout, part) : nullptr;
 }
 
 bool readInfo(FileData& file, ImageInfo& info)
 {
-    return infoFromDecode(decodeImage, file, info);
+    ktx::Layout layout;
+    return readBasis(file, ImagePart::wholeFile, layout) && ktx::pictureInfo(layout, info);
 }
 
 } // namespace basis

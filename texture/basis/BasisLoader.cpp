@@ -1,16 +1,13 @@
 #include "basis/BasisLoader.h"
 
-#include "basis/BasisFile.h"
-#include "common/LoadRefusal.h"
-#include "ktx/KtxTextures.h"
+#include "TextureFromImage.h"
+#include "basis/BasisImage.h"
 
 namespace glintvale {
 
 Texture* BasisLoader::load(FileData* file)
 {
-    clearLoadFailure();
-    ktx::Image image;
-    return basis::readBasis(*file, 1, image) ? ktx::firstFaceTexture(image) : nullptr;
+    return textureFromImage(basis::decodeImage(*file, ImagePart::firstPicture), 0).release();
 }
 
 } // namespace glintvale

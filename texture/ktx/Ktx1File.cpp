@@ -20,11 +20,11 @@ struct Header {
     std::uint32_t glType;
     std::uint32_t glFormat;
     std::uint32_t glInternalFormat;
-    Shape shape;
+    HeaderShape shape;
     std::uint32_t keyValueBytes;
 };
 
-bool readHeader(FieldReader& reader, Image& image, Header& header)
+bool readHeader(FieldReader& reader, Layout& layout, Header& header)
 {
     reader.begin("KTX 1 header", headerSize);
     const unsigned char* identifier = reader.take(sizeof ktx1Identifier);
@@ -42,10 +42,10 @@ bool readHeader(FieldReader& reader, Image& image, Header& header)
         refuseLoad("the KTX 1 endianness field is 0x%08X, neither byte order", endianness);
         return false;
     }
-    image.bigEndian = endianness == otherByteOrder;
-    const auto field = [&reader, &image] {
+    layout.bigEndian = endianness == otherByteOrder;
+    const auto field = [&reader, &layout] {
         const std::uint32_t value = reader.u32();
-        return image.bigEndian ? __builtin_bswap32(value) : value;
+        return layout.bigEndian ? __builtin_bswap32(value) : value;
     };
     header.glType = field();
     field(); // glTypeSize: the type says how large its elements are, whatever writers put here
@@ -66,51 +66,57 @@ bool readHeader(FieldReader& reader, Image& image, Header& header)
 
 // Rows are padded to 4 bytes, but writers are known to store small levels without the
 // padding: a level whose imageSize is its unpadded size is read unpadded.
-int rowAlignmentOf(const Image& image, int level, std::uint32_t imageSize, std::uint64_t images)
+int rowAlignmentOf(const Layout& layout, int level, std::uint32_t imageSize, std::uint64_t images)
 {
-    if (image.format.blockFormat != 0) {
+    if (layout.format.blockFormat != 0) {
         return 1;
     }
-    const std::uint64_t tight = faceBytes(image.format, image.levelWidth(level), image.levelHeight(level), 1);
-    const std::uint64_t padded = faceBytes(image.format, image.levelWidth(level), image.levelHeight(level), 4);
+    const auto imageBytes = [&layout, level](int rowAlignment) {
+        return sliceBytes(layout.format, layout.levelWidth(level), layout.levelHeight(level), rowAlignment)
+            * static_cast<std::uint64_t>(layout.levelDepth(level));
+    };
+    const std::uint64_t tight = imageBytes(1);
+    const std::uint64_t padded = imageBytes(4);
     const bool statesTight = imageSize == tight || imageSize == images * tight;
     const bool statesPadded = imageSize == padded || imageSize == images * padded;
     return statesTight && !statesPadded ? 1 : 4;
 }
 
 // The level at byte `at`: its imageSize checked against its images and the file, stored in
-// image, and `at` moved past it. False, with the reason set, when it cannot be read.
-bool findLevel(const FileData& file, FieldReader& reader, int level, Image& image, std::int64_t& at)
+// layout, and `at` moved past it. False, with the reason set, when it cannot be read.
+bool findLevel(const FileData& file, FieldReader& reader, int level, Layout& layout, std::int64_t& at)
 {
     // A non-array cube map states the size of one face; everything else the whole level.
     // Writers are known to state the whole level for cube maps too: both read.
-    const bool cubeFaceSize = image.faces == 6 && image.layers == 0;
-    const std::uint64_t images = static_cast<std::uint64_t>(std::max<std::uint32_t>(image.layers, 1)) * image.faces;
+    const bool cubeFaceSize = layout.faces == 6 && layout.layers == 0;
+    const std::uint64_t images = static_cast<std::uint64_t>(std::max<std::uint32_t>(layout.layers, 1)) * layout.faces;
+    const std::uint64_t slices = images * static_cast<std::uint64_t>(layout.levelDepth(level));
     reader.seek(at);
     reader.begin("KTX 1 imageSize", 4);
     std::uint32_t imageSize = reader.u32();
     if (!reader.ok()) {
-        refuseLoad("the KTX 1 file ends before level %d of %d", level, image.levels);
+        refuseLoad("the KTX 1 file ends before level %d of %d", level, layout.levels);
         return false;
     }
-    imageSize = image.bigEndian ? __builtin_bswap32(imageSize) : imageSize;
-    const int rowAlignment = rowAlignmentOf(image, level, imageSize, images);
-    const std::uint64_t faceSize = faceBytes(image.format, image.levelWidth(level), image.levelHeight(level), rowAlignment);
+    imageSize = layout.bigEndian ? __builtin_bswap32(imageSize) : imageSize;
+    const int rowAlignment = rowAlignmentOf(layout, level, imageSize, images);
+    const std::uint64_t sliceSize =
+        sliceBytes(layout.format, layout.levelWidth(level), layout.levelHeight(level), rowAlignment);
     const std::int64_t held = reader.bytesLeft();
-    if (images > static_cast<std::uint64_t>(held) / faceSize) {
+    if (slices > static_cast<std::uint64_t>(held) / sliceSize) {
         refuseLoad("KTX 1 level %d needs %llu images of %llu bytes and the file holds %lld", level,
-            static_cast<unsigned long long>(images), static_cast<unsigned long long>(faceSize),
+            static_cast<unsigned long long>(slices), static_cast<unsigned long long>(sliceSize),
             static_cast<long long>(held));
         return false;
     }
-    const std::uint64_t levelSize = images * faceSize;
-    if (imageSize != levelSize && !(cubeFaceSize && imageSize == faceSize)) {
+    const std::uint64_t levelSize = slices * sliceSize;
+    if (imageSize != levelSize && !(cubeFaceSize && imageSize == sliceSize)) {
         refuseLoad("the KTX 1 imageSize of level %d is %u and its %dx%d images need %llu", level, imageSize,
-            image.levelWidth(level), image.levelHeight(level),
-            static_cast<unsigned long long>(cubeFaceSize ? faceSize : levelSize));
+            layout.levelWidth(level), layout.levelHeight(level),
+            static_cast<unsigned long long>(cubeFaceSize ? sliceSize : levelSize));
         return false;
     }
-    image.stored.push_back({file.data + reader.offset(), static_cast<std::size_t>(levelSize), levelSize, rowAlignment});
+    layout.stored.push_back({file.data + reader.offset(), static_cast<std::size_t>(levelSize), levelSize, rowAlignment});
     // Levels end on a 4-byte boundary; blocks and padded rows already do.
     at = reader.offset() + static_cast<std::int64_t>((levelSize + 3) / 4 * 4);
     return true;
@@ -118,20 +124,20 @@ bool findLevel(const FileData& file, FieldReader& reader, int level, Image& imag
 
 } // namespace
 
-bool readKtx1(const FileData& file, int faces, Image& image)
+bool readKtx1(const FileData& file, ImagePart part, Layout& layout)
 {
-    image.container = "KTX 1";
+    layout.container = "KTX 1";
     FieldReader reader(file);
     Header header;
-    if (!readHeader(reader, image, header)) {
+    if (!readHeader(reader, layout, header)) {
         return false;
     }
-    image.format = fromGlFormat(header.glType, header.glFormat, header.glInternalFormat);
-    if (!image.format.refusal.empty()) {
-        refuseLoad("%s", image.format.refusal.c_str());
+    layout.format = fromGlFormat(header.glType, header.glFormat, header.glInternalFormat);
+    if (!layout.format.refusal.empty()) {
+        refuseLoad("%s", layout.format.refusal.c_str());
         return false;
     }
-    if (!setShape(header.shape, faces, image)) {
+    if (!setShape(header.shape, part, layout)) {
         return false;
     }
     if (header.keyValueBytes > reader.bytesLeft()) {
@@ -139,17 +145,17 @@ bool readKtx1(const FileData& file, int faces, Image& image)
             header.keyValueBytes, static_cast<long long>(reader.bytesLeft()));
         return false;
     }
-    image.firstRowIsTop = firstRowIsTopIn(file.data + headerSize, header.keyValueBytes, image.bigEndian);
+    layout.firstRowIsTop = firstRowIsTopIn(file.data + headerSize, header.keyValueBytes, layout.bigEndian);
 
     std::int64_t at = headerSize + static_cast<std::int64_t>(header.keyValueBytes);
-    for (int level = 0; level < image.levels; ++level) {
-        if (!findLevel(file, reader, level, image, at)) {
+    for (int level = 0; level < layout.levels; ++level) {
+        if (!findLevel(file, reader, level, layout, at)) {
             // A later level that cannot be read ends the chain, as a short DDS chain does.
             if (level == 0) {
                 return false;
             }
             clearLoadFailure();
-            image.levels = level;
+            layout.levels = level;
             break;
         }
     }

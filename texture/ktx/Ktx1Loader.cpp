@@ -1,16 +1,13 @@
 #include "ktx/Ktx1Loader.h"
 
-#include "common/LoadRefusal.h"
-#include "ktx/KtxFiles.h"
-#include "ktx/KtxTextures.h"
+#include "TextureFromImage.h"
+#include "ktx/KtxImages.h"
 
 namespace glintvale {
 
 Texture* Ktx1Loader::load(FileData* file)
 {
-    clearLoadFailure();
-    ktx::Image image;
-    return ktx::readKtx1(*file, 1, image) ? ktx::firstFaceTexture(image) : nullptr;
+    return textureFromImage(ktx::decodeKtx1Image(*file, ImagePart::firstPicture), 0).release();
 }
 
 } // namespace glintvale

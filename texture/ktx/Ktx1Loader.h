@@ -1,5 +1,5 @@
-// KTX 1 files (.ktx): the first face of the first array layer, blocks kept with their
-// levels, plain formats decoded to 8 bits.
+// KTX 1 files (.ktx): the first face of the first array layer (of a volume its first slice),
+// blocks kept with their levels, plain formats decoded to 8 bits.
 #pragma once
 
 #include "Export.h"

@@ -2,7 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "common/LoadRefusal.h"
-#include "ktx/Etc1sLevels.h"
+#include "ktx/BasisPictures.h"
 
 namespace glintvale {
 
@@ -43,10 +43,18 @@ bool sliceOf(ByteSpan level, const unsigned char* desc, int levelIndex, const ch
 
 } // namespace
 
-bool readBasisLzLevels(ByteSpan globalData, const std::vector<ByteSpan>& levels, bool alpha, Image& image)
+bool readBasisLzLevels(ByteSpan globalData, const std::vector<ByteSpan>& levels, bool alpha, ImagePart part,
+    Layout& layout)
 {
-    const std::uint64_t perLevel = static_cast<std::uint64_t>(image.layers > 0 ? image.layers : 1) * image.faces;
-    const std::uint64_t imageCount = perLevel * static_cast<std::uint64_t>(image.levels);
+    // Descriptions run level by level, then layer, face and slice.
+    const std::uint64_t layerImages = static_cast<std::uint64_t>(layout.faces);
+    const std::uint64_t layers = layout.layersRead;
+    std::vector<std::uint64_t> levelStarts;
+    std::uint64_t imageCount = 0;
+    for (int level = 0; level < layout.levels; ++level) {
+        levelStarts.push_back(imageCount);
+        imageCount += layers * layerImages * static_cast<std::uint64_t>(layout.levelDepth(level));
+    }
     if (globalData.size < globalHeaderSize || (globalData.size - globalHeaderSize) / imageDescSize < imageCount) {
         refuseLoad("the BasisLZ global data holds %zu bytes and its header and %llu image descriptions need %llu",
             globalData.size, static_cast<unsigned long long>(imageCount),
@@ -63,31 +71,46 @@ bool readBasisLzLevels(ByteSpan globalData, const std::vector<ByteSpan>& levels,
         || !takePart(globalData, at, readU32(header + 12), "slice tables", global.tables)) {
         return false;
     }
-    // Descriptions run level by level, then layer, then face; the first layer's faces are read.
-    std::vector<Etc1sPicture> pictures;
-    for (int level = 0; level < image.levels; ++level) {
-        for (int face = 0; face < image.faces; ++face) {
-            const unsigned char* desc =
-                globalData.data + globalHeaderSize + (perLevel * level + face) * imageDescSize;
-            if ((readU32(desc) & pFrameFlag) != 0) {
-                refuseLoad("BasisLZ image %d of level %d is a P-frame, and the first layer must stand alone", face,
-                    level);
-                return false;
-            }
-            Etc1sPicture picture;
-            const ByteSpan levelData = levels[static_cast<std::size_t>(level)];
-            if (!sliceOf(levelData, desc + 4, level, "colour", picture.colour)
-                || !sliceOf(levelData, desc + 12, level, "alpha", picture.alpha)) {
-                return false;
-            }
-            if (alpha && picture.alpha.size == 0) {
-                refuseLoad("the data format descriptor has alpha and level %d face %d has no alpha slice", level, face);
-                return false;
-            }
-            pictures.push_back(picture);
-        }
+    // Where a picture's description lies, and its place among its level's images.
+    const auto indexIn = [&layout](std::uint32_t layer, int face, int slice, int level) {
+        return (static_cast<std::uint64_t>(layer) * layout.faces + static_cast<std::uint64_t>(face))
+            * static_cast<std::uint64_t>(layout.levelDepth(level)) + static_cast<std::uint64_t>(slice);
+    };
+    const auto descOf = [&](int level, std::uint64_t index) {
+        return globalData.data + globalHeaderSize + (levelStarts[static_cast<std::size_t>(level)] + index) * imageDescSize;
+    };
+    // Layers past the first that are P-frames make a video, whose first frame is read.
+    const bool video = !visitPictures(layout, layout.layersRead, [&](int level, std::uint32_t layer, int face, int slice) {
+        return layer == 0 || (readU32(descOf(level, indexIn(layer, face, slice, level))) & pFrameFlag) == 0;
+    });
+    if (video) {
+        layout.layersRead = 1;
     }
-    return decodeEtc1sLevels(global, alpha, pictures, image);
+    layout.picturedLayers = part == ImagePart::wholeFile ? layout.layersRead : 1;
+    layout.pictures.clear();
+    const bool found = visitPictures(layout, layout.picturedLayers, [&](int level, std::uint32_t layer, int face, int slice) {
+        const std::uint64_t index = indexIn(layer, face, slice, level);
+        const unsigned char* desc = descOf(level, index);
+        if ((readU32(desc) & pFrameFlag) != 0) {
+            refuseLoad("BasisLZ image %llu of level %d is a P-frame, and the first layer must stand alone",
+                static_cast<unsigned long long>(index), level);
+            return false;
+        }
+        BasisPicture picture;
+        const ByteSpan levelData = levels[static_cast<std::size_t>(level)];
+        if (!sliceOf(levelData, desc + 4, level, "colour", picture.colour)
+            || !sliceOf(levelData, desc + 12, level, "alpha", picture.alpha)) {
+            return false;
+        }
+        if (alpha && picture.alpha.size == 0) {
+            refuseLoad("the data format descriptor has alpha and %s has no alpha slice",
+                pictureName(level, layer, face, slice).c_str());
+            return false;
+        }
+        layout.pictures.push_back(picture);
+        return true;
+    });
+    return found && setEtc1sPictures(global, alpha, layout);
 }
 
 } // namespace ktx

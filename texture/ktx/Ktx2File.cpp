@@ -26,7 +26,7 @@ constexpr std::uint8_t colorModelUastc = 166;
 
 struct Header {
     std::uint32_t vkFormat;
-    Shape shape;
+    HeaderShape shape;
     std::uint32_t scheme;
     std::uint32_t dfdOffset;
     std::uint32_t dfdLength;
@@ -106,11 +106,11 @@ Descriptor readDescriptor(const FileData& file, const Header& header)
 
 // With vkFormat 0 (and no BasisLZ) the descriptor's colour model names the payload: UASTC is
 // kept as its blocks; anything else is refused, saying what it is.
-bool readUndefinedFormat(const Header& header, std::uint8_t model, Image& image)
+bool readUndefinedFormat(const Header& header, std::uint8_t model, Layout& layout)
 {
     if (model == colorModelUastc) {
-        image.format.name = "UASTC";
-        image.format.blockFormat = uastc4x4Format;
+        layout.format.name = "UASTC";
+        layout.format.blockFormat = uastc4x4Format;
         return true;
     }
     if (model == colorModelEtc1s) {
@@ -122,18 +122,18 @@ bool readUndefinedFormat(const Header& header, std::uint8_t model, Image& image)
     return false;
 }
 
-bool checkScheme(const Header& header, Image& image)
+bool checkScheme(const Header& header, Layout& layout)
 {
     switch (header.scheme) {
     case none: return true;
     case basisLz: return true; // the ETC1S data it holds is decoded whole
     case zstandard:
-        image.supercompression = "zstd";
-        image.scheme = Scheme::zstd;
+        layout.supercompression = "zstd";
+        layout.scheme = Scheme::zstd;
         return true;
     case zlib:
-        image.supercompression = "zlib";
-        image.scheme = Scheme::zlib;
+        layout.supercompression = "zlib";
+        layout.scheme = Scheme::zlib;
         return true;
     default: refuseLoad("the KTX 2 supercompressionScheme %u is not supported", header.scheme); return false;
     }
@@ -158,43 +158,45 @@ bool levelInFile(const FileData& file, int level, const LevelEntry& entry)
 }
 
 // Where a level lies and how large it is, checked against the file and its images.
-bool locateLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, Image& image)
+bool locateLevel(const FileData& file, const Header& header, int level, const LevelEntry& entry, Layout& layout)
 {
     if (!levelInFile(file, level, entry)) {
         return false;
     }
-    const std::uint64_t faceSize = faceBytes(image.format, image.levelWidth(level), image.levelHeight(level), 1);
-    const std::uint64_t images = static_cast<std::uint64_t>(image.layers > 0 ? image.layers : 1) * image.faces;
-    if (images > std::numeric_limits<std::uint64_t>::max() / faceSize) {
+    const std::uint64_t sliceSize = sliceBytes(layout.format, layout.levelWidth(level), layout.levelHeight(level), 1);
+    const std::uint64_t slices = static_cast<std::uint64_t>(std::max<std::uint32_t>(layout.layers, 1)) * layout.faces
+        * static_cast<std::uint64_t>(layout.levelDepth(level));
+    if (slices > std::numeric_limits<std::uint64_t>::max() / sliceSize) {
         refuseLoad("KTX 2 level %d holds %llu images of %llu bytes, more than can be addressed", level,
-            static_cast<unsigned long long>(images), static_cast<unsigned long long>(faceSize));
+            static_cast<unsigned long long>(slices), static_cast<unsigned long long>(sliceSize));
         return false;
     }
-    const std::uint64_t needed = images * faceSize;
+    const std::uint64_t needed = slices * sliceSize;
     if (header.scheme == none && entry.length < needed) {
         refuseLoad("KTX 2 level %d holds %llu bytes and its %dx%d images need %llu", level,
-            static_cast<unsigned long long>(entry.length), image.levelWidth(level), image.levelHeight(level),
+            static_cast<unsigned long long>(entry.length), layout.levelWidth(level), layout.levelHeight(level),
             static_cast<unsigned long long>(needed));
         return false;
     }
     if (header.scheme != none && entry.uncompressedLength != needed) {
         refuseLoad("the KTX 2 level index states %llu bytes for level %d and its %dx%d images need %llu",
-            static_cast<unsigned long long>(entry.uncompressedLength), level, image.levelWidth(level),
-            image.levelHeight(level), static_cast<unsigned long long>(needed));
+            static_cast<unsigned long long>(entry.uncompressedLength), level, layout.levelWidth(level),
+            layout.levelHeight(level), static_cast<unsigned long long>(needed));
         return false;
     }
     // A claim the data cannot meet is refused before anything inflates.
-    if (header.scheme != none && needed > largestInflation(image.scheme, static_cast<std::size_t>(entry.length))) {
+    if (header.scheme != none && needed > largestInflation(layout.scheme, static_cast<std::size_t>(entry.length))) {
         refuseLoad("the %s data of KTX 2 level %d is %llu bytes and cannot inflate to the %llu bytes stated",
-            image.scheme == Scheme::zstd ? "Zstandard" : "zlib", level, static_cast<unsigned long long>(entry.length),
+            layout.scheme == Scheme::zstd ? "Zstandard" : "zlib", level, static_cast<unsigned long long>(entry.length),
             static_cast<unsigned long long>(needed));
         return false;
     }
-    image.stored.push_back({file.data + entry.offset, static_cast<std::size_t>(entry.length), needed});
+    layout.stored.push_back({file.data + entry.offset, static_cast<std::size_t>(entry.length), needed});
     return true;
 }
 
-bool readBasisLz(const FileData& file, const Header& header, const LevelEntry* entries, bool alpha, Image& image)
+bool readBasisLz(const FileData& file, const Header& header, const LevelEntry* entries, bool alpha, ImagePart part,
+    Layout& layout)
 {
     const std::uint64_t fileLength = static_cast<std::uint64_t>(file.length);
     if (header.sgdOffset > fileLength || header.sgdLength > fileLength - header.sgdOffset) {
@@ -204,24 +206,24 @@ bool readBasisLz(const FileData& file, const Header& header, const LevelEntry* e
         return false;
     }
     std::vector<ByteSpan> levels;
-    for (int level = 0; level < image.levels; ++level) {
+    for (int level = 0; level < layout.levels; ++level) {
         if (!levelInFile(file, level, entries[level])) {
             return false;
         }
         levels.push_back({file.data + entries[level].offset, static_cast<std::size_t>(entries[level].length)});
     }
     const ByteSpan globalData = {file.data + header.sgdOffset, static_cast<std::size_t>(header.sgdLength)};
-    return readBasisLzLevels(globalData, levels, alpha, image);
+    return readBasisLzLevels(globalData, levels, alpha, part, layout);
 }
 
 } // namespace
 
-bool readKtx2(const FileData& file, int faces, Image& image)
+bool readKtx2(const FileData& file, ImagePart part, Layout& layout)
 {
-    image.container = "KTX 2";
+    layout.container = "KTX 2";
     FieldReader reader(file);
     Header header;
-    if (!readHeader(reader, header) || !checkScheme(header, image)) {
+    if (!readHeader(reader, header) || !checkScheme(header, layout)) {
         return false;
     }
     const Descriptor descriptor = header.vkFormat == 0 ? readDescriptor(file, header) : Descriptor();
@@ -232,19 +234,19 @@ bool readKtx2(const FileData& file, int faces, Image& image)
         return false;
     }
     if (etc1s) {
-        image.format = PixelFormat();
+        layout.format = PixelFormat();
     } else if (header.vkFormat == 0) {
-        if (!readUndefinedFormat(header, descriptor.model, image)) {
+        if (!readUndefinedFormat(header, descriptor.model, layout)) {
             return false;
         }
     } else {
-        image.format = fromVkFormat(header.vkFormat);
+        layout.format = fromVkFormat(header.vkFormat);
     }
-    if (!image.format.refusal.empty()) {
-        refuseLoad("%s", image.format.refusal.c_str());
+    if (!layout.format.refusal.empty()) {
+        refuseLoad("%s", layout.format.refusal.c_str());
         return false;
     }
-    if (!setShape(header.shape, faces, image)) {
+    if (!setShape(header.shape, part, layout)) {
         return false;
     }
     const std::uint64_t kvdEnd = static_cast<std::uint64_t>(header.kvdOffset) + header.kvdLength;
@@ -253,7 +255,7 @@ bool readKtx2(const FileData& file, int faces, Image& image)
             static_cast<unsigned long long>(kvdEnd), file.length);
         return false;
     }
-    image.firstRowIsTop = firstRowIsTopIn(file.data + header.kvdOffset, header.kvdLength, false);
+    layout.firstRowIsTop = firstRowIsTopIn(file.data + header.kvdOffset, header.kvdLength, false);
 
     const std::uint32_t indexed = header.shape.levels == 0 ? 1 : header.shape.levels;
     reader.begin("KTX 2 level index", static_cast<std::int64_t>(indexed) * levelEntrySize);
@@ -265,10 +267,10 @@ bool readKtx2(const FileData& file, int faces, Image& image)
         return false;
     }
     if (etc1s) {
-        return readBasisLz(file, header, entries, descriptor.hasAlpha, image);
+        return readBasisLz(file, header, entries, descriptor.hasAlpha, part, layout);
     }
-    for (int level = 0; level < image.levels; ++level) {
-        if (!locateLevel(file, header, level, entries[level], image)) {
+    for (int level = 0; level < layout.levels; ++level) {
+        if (!locateLevel(file, header, level, entries[level], layout)) {
             return false;
         }
     }

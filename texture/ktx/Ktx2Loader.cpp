@@ -1,16 +1,13 @@
 #include "ktx/Ktx2Loader.h"
 
-#include "common/LoadRefusal.h"
-#include "ktx/KtxFiles.h"
-#include "ktx/KtxTextures.h"
+#include "TextureFromImage.h"
+#include "ktx/KtxImages.h"
 
 namespace glintvale {
 
 Texture* Ktx2Loader::load(FileData* file)
 {
-    clearLoadFailure();
-    ktx::Image image;
-    return ktx::readKtx2(*file, 1, image) ? ktx::firstFaceTexture(image) : nullptr;
+    return textureFromImage(ktx::decodeKtx2Image(*file, ImagePart::firstPicture), 0).release();
 }
 
 } // namespace glintvale

@@ -72,6 +72,9 @@ constexpr std::uint32_t vkA4R4G4B4 = 1000340000;
 constexpr std::uint32_t vkA8 = 1000470001;
 
 constexpr int glEtc1 = 0x8D64;
+// The sRGB internal formats of plain texels, GL_SRGB to GL_SLUMINANCE8, numbered in a row.
+constexpr std::uint32_t glFirstSrgb = 0x8C40;
+constexpr std::uint32_t glLastSrgb = 0x8C47;
 constexpr int glFirstAstc = glenum::COMPRESSED_RGBA_ASTC_4x4_KHR;
 constexpr int glFirstSrgbAstc = glenum::COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR;
 
@@ -92,25 +95,32 @@ constexpr VkPlain vkPlains[] = {
     {6, &rgba5551},
 };
 
-// The OpenGL compressed format of a Vulkan block format; sRGB forms read as their UNORM form,
-// as the DDS loader reads them.
+// The OpenGL compressed format of a Vulkan block format, sRGB forms as the file names them.
 int vkBlockFormat(std::uint32_t vkFormat)
 {
     switch (vkFormat) {
-    case 131: case 132: return glenum::COMPRESSED_RGB_S3TC_DXT1_EXT;
-    case 133: case 134: return glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case 135: case 136: return glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    case 137: case 138: return glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case 131: return glenum::COMPRESSED_RGB_S3TC_DXT1_EXT;
+    case 132: return glenum::COMPRESSED_SRGB_S3TC_DXT1_EXT;
+    case 133: return glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case 134: return glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT;
+    case 135: return glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case 136: return glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT;
+    case 137: return glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case 138: return glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT;
     case 139: return glenum::COMPRESSED_RED_RGTC1;
     case 140: return glenum::COMPRESSED_SIGNED_RED_RGTC1;
     case 141: return glenum::COMPRESSED_RG_RGTC2;
     case 142: return glenum::COMPRESSED_SIGNED_RG_RGTC2;
     case 143: return glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT;
     case 144: return glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT;
-    case 145: case 146: return glenum::COMPRESSED_RGBA_BPTC_UNORM;
-    case 147: case 148: return glenum::COMPRESSED_RGB8_ETC2;
-    case 149: case 150: return glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2;
-    case 151: case 152: return glenum::COMPRESSED_RGBA8_ETC2_EAC;
+    case 145: return glenum::COMPRESSED_RGBA_BPTC_UNORM;
+    case 146: return glenum::COMPRESSED_SRGB_ALPHA_BPTC_UNORM;
+    case 147: return glenum::COMPRESSED_RGB8_ETC2;
+    case 148: return glenum::COMPRESSED_SRGB8_ETC2;
+    case 149: return glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2;
+    case 150: return glenum::COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2;
+    case 151: return glenum::COMPRESSED_RGBA8_ETC2_EAC;
+    case 152: return glenum::COMPRESSED_SRGB8_ALPHA8_ETC2_EAC;
     case 153: return glenum::COMPRESSED_R11_EAC;
     case 154: return glenum::COMPRESSED_SIGNED_R11_EAC;
     case 155: return glenum::COMPRESSED_RG11_EAC;
@@ -118,7 +128,9 @@ int vkBlockFormat(std::uint32_t vkFormat)
     default: break;
     }
     if (vkFormat >= vkFirstAstc && vkFormat < vkFirstAstc + 2 * std::size(astcFootprints)) {
-        return glFirstAstc + static_cast<int>((vkFormat - vkFirstAstc) / 2);
+        // UNORM and sRGB alternate, footprint by footprint.
+        const int footprint = static_cast<int>((vkFormat - vkFirstAstc) / 2);
+        return ((vkFormat - vkFirstAstc) % 2 == 0 ? glFirstAstc : glFirstSrgbAstc) + footprint;
     }
     return 0;
 }
@@ -161,41 +173,36 @@ std::string hexName(const char* what, std::uint32_t value)
 struct GlCompressed {
     int glInternalFormat;
     const char* name;
-    int readAs;
 };
 
 constexpr GlCompressed glCompressed[] = {
-    {glenum::COMPRESSED_RGB_S3TC_DXT1_EXT, "COMPRESSED_RGB_S3TC_DXT1", glenum::COMPRESSED_RGB_S3TC_DXT1_EXT},
-    {glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT, "COMPRESSED_RGBA_S3TC_DXT1", glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT},
-    {glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT, "COMPRESSED_RGBA_S3TC_DXT3", glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT},
-    {glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT, "COMPRESSED_RGBA_S3TC_DXT5", glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT},
-    {glenum::COMPRESSED_SRGB_S3TC_DXT1_EXT, "COMPRESSED_SRGB_S3TC_DXT1", glenum::COMPRESSED_RGB_S3TC_DXT1_EXT},
-    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT1", glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT},
-    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT3", glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT},
-    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT5", glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT},
-    {glenum::COMPRESSED_RED_RGTC1, "COMPRESSED_RED_RGTC1", glenum::COMPRESSED_RED_RGTC1},
-    {glenum::COMPRESSED_SIGNED_RED_RGTC1, "COMPRESSED_SIGNED_RED_RGTC1", glenum::COMPRESSED_SIGNED_RED_RGTC1},
-    {glenum::COMPRESSED_RG_RGTC2, "COMPRESSED_RG_RGTC2", glenum::COMPRESSED_RG_RGTC2},
-    {glenum::COMPRESSED_SIGNED_RG_RGTC2, "COMPRESSED_SIGNED_RG_RGTC2", glenum::COMPRESSED_SIGNED_RG_RGTC2},
-    {glenum::COMPRESSED_RGBA_BPTC_UNORM, "COMPRESSED_RGBA_BPTC_UNORM", glenum::COMPRESSED_RGBA_BPTC_UNORM},
-    {glenum::COMPRESSED_SRGB_ALPHA_BPTC_UNORM, "COMPRESSED_SRGB_ALPHA_BPTC_UNORM", glenum::COMPRESSED_RGBA_BPTC_UNORM},
-    {glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT, "COMPRESSED_RGB_BPTC_SIGNED_FLOAT", glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT},
-    {glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, "COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT",
-        glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT},
-    // ETC2 decoders read ETC1 blocks, which are a subset of ETC2's.
-    {glEtc1, "ETC1_RGB8_OES", glenum::COMPRESSED_RGB8_ETC2},
-    {glenum::COMPRESSED_R11_EAC, "COMPRESSED_R11_EAC", glenum::COMPRESSED_R11_EAC},
-    {glenum::COMPRESSED_SIGNED_R11_EAC, "COMPRESSED_SIGNED_R11_EAC", glenum::COMPRESSED_SIGNED_R11_EAC},
-    {glenum::COMPRESSED_RG11_EAC, "COMPRESSED_RG11_EAC", glenum::COMPRESSED_RG11_EAC},
-    {glenum::COMPRESSED_SIGNED_RG11_EAC, "COMPRESSED_SIGNED_RG11_EAC", glenum::COMPRESSED_SIGNED_RG11_EAC},
-    {glenum::COMPRESSED_RGB8_ETC2, "COMPRESSED_RGB8_ETC2", glenum::COMPRESSED_RGB8_ETC2},
-    {glenum::COMPRESSED_SRGB8_ETC2, "COMPRESSED_SRGB8_ETC2", glenum::COMPRESSED_RGB8_ETC2},
-    {glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2",
-        glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
-    {glenum::COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2",
-        glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
-    {glenum::COMPRESSED_RGBA8_ETC2_EAC, "COMPRESSED_RGBA8_ETC2_EAC", glenum::COMPRESSED_RGBA8_ETC2_EAC},
-    {glenum::COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, "COMPRESSED_SRGB8_ALPHA8_ETC2_EAC", glenum::COMPRESSED_RGBA8_ETC2_EAC},
+    {glenum::COMPRESSED_RGB_S3TC_DXT1_EXT, "COMPRESSED_RGB_S3TC_DXT1"},
+    {glenum::COMPRESSED_RGBA_S3TC_DXT1_EXT, "COMPRESSED_RGBA_S3TC_DXT1"},
+    {glenum::COMPRESSED_RGBA_S3TC_DXT3_EXT, "COMPRESSED_RGBA_S3TC_DXT3"},
+    {glenum::COMPRESSED_RGBA_S3TC_DXT5_EXT, "COMPRESSED_RGBA_S3TC_DXT5"},
+    {glenum::COMPRESSED_SRGB_S3TC_DXT1_EXT, "COMPRESSED_SRGB_S3TC_DXT1"},
+    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT1"},
+    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT3"},
+    {glenum::COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, "COMPRESSED_SRGB_ALPHA_S3TC_DXT5"},
+    {glenum::COMPRESSED_RED_RGTC1, "COMPRESSED_RED_RGTC1"},
+    {glenum::COMPRESSED_SIGNED_RED_RGTC1, "COMPRESSED_SIGNED_RED_RGTC1"},
+    {glenum::COMPRESSED_RG_RGTC2, "COMPRESSED_RG_RGTC2"},
+    {glenum::COMPRESSED_SIGNED_RG_RGTC2, "COMPRESSED_SIGNED_RG_RGTC2"},
+    {glenum::COMPRESSED_RGBA_BPTC_UNORM, "COMPRESSED_RGBA_BPTC_UNORM"},
+    {glenum::COMPRESSED_SRGB_ALPHA_BPTC_UNORM, "COMPRESSED_SRGB_ALPHA_BPTC_UNORM"},
+    {glenum::COMPRESSED_RGB_BPTC_SIGNED_FLOAT, "COMPRESSED_RGB_BPTC_SIGNED_FLOAT"},
+    {glenum::COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT, "COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT"},
+    {glEtc1, "ETC1_RGB8_OES"},
+    {glenum::COMPRESSED_R11_EAC, "COMPRESSED_R11_EAC"},
+    {glenum::COMPRESSED_SIGNED_R11_EAC, "COMPRESSED_SIGNED_R11_EAC"},
+    {glenum::COMPRESSED_RG11_EAC, "COMPRESSED_RG11_EAC"},
+    {glenum::COMPRESSED_SIGNED_RG11_EAC, "COMPRESSED_SIGNED_RG11_EAC"},
+    {glenum::COMPRESSED_RGB8_ETC2, "COMPRESSED_RGB8_ETC2"},
+    {glenum::COMPRESSED_SRGB8_ETC2, "COMPRESSED_SRGB8_ETC2"},
+    {glenum::COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2"},
+    {glenum::COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, "COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2"},
+    {glenum::COMPRESSED_RGBA8_ETC2_EAC, "COMPRESSED_RGBA8_ETC2_EAC"},
+    {glenum::COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, "COMPRESSED_SRGB8_ALPHA8_ETC2_EAC"},
 };
 
 bool isPvrtc(std::uint32_t glInternalFormat)
@@ -210,15 +217,15 @@ PixelFormat glCompressedFormat(std::uint32_t glInternalFormat)
 {
     for (const GlCompressed& entry : glCompressed) {
         if (static_cast<std::uint32_t>(entry.glInternalFormat) == glInternalFormat) {
-            return blocks(entry.name, entry.readAs);
+            // ETC1 blocks are a subset of ETC2's, which the ETC2 decoders read.
+            return blocks(entry.name, entry.glInternalFormat == glEtc1 ? glenum::COMPRESSED_RGB8_ETC2 : entry.glInternalFormat);
         }
     }
     const std::uint32_t footprints = std::size(astcFootprints);
     for (std::uint32_t first : {std::uint32_t {glFirstAstc}, std::uint32_t {glFirstSrgbAstc}}) {
         if (glInternalFormat >= first && glInternalFormat < first + footprints) {
             const char* kind = first == glFirstAstc ? "COMPRESSED_RGBA_ASTC_" : "COMPRESSED_SRGB8_ALPHA8_ASTC_";
-            return blocks(kind + std::string(astcFootprints[glInternalFormat - first]),
-                glFirstAstc + static_cast<int>(glInternalFormat - first));
+            return blocks(kind + std::string(astcFootprints[glInternalFormat - first]), static_cast<int>(glInternalFormat));
         }
     }
     const std::string name = hexName("glInternalFormat", glInternalFormat);
@@ -313,7 +320,9 @@ PixelFormat fromVkFormat(std::uint32_t vkFormat)
     }
     for (const VkPlain& entry : vkPlains) {
         if (entry.vkFormat == vkFormat) {
-            return plain(name, *entry.layout);
+            PixelFormat format = plain(name, *entry.layout);
+            format.srgb = contains(name, "_SRGB");
+            return format;
         }
     }
     if (vkFormat >= vkFirstPvrtc && vkFormat <= vkLastPvrtc) {
@@ -342,6 +351,7 @@ PixelFormat fromGlFormat(std::uint32_t glType, std::uint32_t glFormat, std::uint
         if (entry.glFormat == glFormat && entry.glType == glType) {
             PixelFormat format = plain(entry.name, *entry.layout);
             format.elementBytes = glTypeBytes(glType);
+            format.srgb = glInternalFormat >= glFirstSrgb && glInternalFormat <= glLastSrgb;
             return format;
         }
     }

@@ -14,8 +14,9 @@ namespace ktx {
 
 struct PixelFormat {
     std::string name; // "BC7_UNORM_BLOCK", "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT", "RGBA/UNSIGNED_BYTE"
-    int blockFormat = 0; // the OpenGL compressed format of block data
+    int blockFormat = 0; // the OpenGL compressed format of block data, sRGB forms as named
     const pixels::PlainLayout* layout = nullptr;
+    bool srgb = false; // plain texels whose colour channels are sRGB-encoded
     int elementBytes = 1; // the unit a big-endian KTX 1 file swaps
     std::string refusal; // why the format is not read; empty when it is
 };

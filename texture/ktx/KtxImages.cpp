@@ -1,10 +1,8 @@
 #include "ktx/KtxImages.h"
 
-#include "LegacyImage.h"
-#include "ktx/Ktx1Loader.h"
-#include "ktx/Ktx2Loader.h"
+#include "common/LoadRefusal.h"
 #include "ktx/KtxFiles.h"
-#include "ktx/KtxTextures.h"
+#include "ktx/KtxPicture.h"
 
 namespace glintvale {
 
@@ -12,40 +10,40 @@ namespace ktx {
 
 namespace {
 
-std::unique_ptr<glintvale::Image> cubeImage(FileData& file, bool (*read)(const FileData&, int, Image&))
+std::unique_ptr<Image> decodeWith(bool (*read)(const FileData&, ImagePart, Layout&), FileData& file,
+    ImagePart part)
 {
-    Image image;
-    return imageFromCube(read(file, CubeTexture::faceCount, image) ? cubeTexture(image) : nullptr);
+    clearLoadFailure();
+    Layout layout;
+    return read(file, part, layout) ? decodePicture(layout, part) : nullptr;
+}
+
+bool infoWith(bool (*read)(const FileData&, ImagePart, Layout&), FileData& file, ImageInfo& info)
+{
+    Layout layout;
+    return read(file, ImagePart::wholeFile, layout) && pictureInfo(layout, info);
 }
 
 } // namespace
 
-std::unique_ptr<glintvale::Image> decodeKtx1Image(FileData& file, ImagePart part)
+std::unique_ptr<Image> decodeKtx1Image(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstCube) {
-        return cubeImage(file, readKtx1);
-    }
-    Ktx1Loader loader;
-    return imageFromTexture(loader.load(&file));
+    return decodeWith(readKtx1, file, part);
 }
 
-std::unique_ptr<glintvale::Image> decodeKtx2Image(FileData& file, ImagePart part)
+std::unique_ptr<Image> decodeKtx2Image(FileData& file, ImagePart part)
 {
-    if (part == ImagePart::firstCube) {
-        return cubeImage(file, readKtx2);
-    }
-    Ktx2Loader loader;
-    return imageFromTexture(loader.load(&file));
+    return decodeWith(readKtx2, file, part);
 }
 
 bool readKtx1Info(FileData& file, ImageInfo& info)
 {
-    return infoFromDecode(decodeKtx1Image, file, info);
+    return infoWith(readKtx1, file, info);
 }
 
 bool readKtx2Info(FileData& file, ImageInfo& info)
 {
-    return infoFromDecode(decodeKtx2Image, file, info);
+    return infoWith(readKtx2, file, info);
 }
 
 } // namespace ktx

@@ -8,8 +8,8 @@ namespace glintvale {
 namespace ktx {
 
 // Null, with the reason set, for a file the library does not read.
-std::unique_ptr<glintvale::Image> decodeKtx1Image(FileData& file, ImagePart part);
-std::unique_ptr<glintvale::Image> decodeKtx2Image(FileData& file, ImagePart part);
+std::unique_ptr<Image> decodeKtx1Image(FileData& file, ImagePart part);
+std::unique_ptr<Image> decodeKtx2Image(FileData& file, ImagePart part);
 
 // False, with the reason set, when the headers are refused.
 bool readKtx1Info(FileData& file, ImageInfo& info);

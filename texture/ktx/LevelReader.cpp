@@ -10,21 +10,21 @@ namespace glintvale {
 
 namespace ktx {
 
-LevelReader::LevelReader(const Image& image, int level)
-    : image(image)
-    , stored(image.stored[static_cast<std::size_t>(level)])
+LevelReader::LevelReader(const Layout& layout, int level)
+    : layout(layout)
+    , stored(layout.stored[static_cast<std::size_t>(level)])
     , level(level)
 {
-    if (image.supercompression != nullptr) {
-        inflater.reset(new (std::nothrow) LevelInflater(image.scheme, level, stored.data, stored.length, stored.stated));
+    if (layout.supercompression != nullptr) {
+        inflater.reset(new (std::nothrow) LevelInflater(layout.scheme, level, stored.data, stored.length, stored.stated));
     }
 }
 
 bool LevelReader::read(unsigned char* out, std::size_t size)
 {
-    if (image.supercompression != nullptr) {
+    if (layout.supercompression != nullptr) {
         if (!inflater) {
-            refuseLoad("out of memory for a %s decoder", image.supercompression);
+            refuseLoad("out of memory for a %s decoder", layout.supercompression);
             return false;
         }
         return inflater->read(out, size);
@@ -32,7 +32,7 @@ bool LevelReader::read(unsigned char* out, std::size_t size)
     // The container reader checked that the level holds every image it states.
     const unsigned char* from = stored.data + position;
     position += size;
-    const int element = image.bigEndian ? image.format.elementBytes : 1;
+    const int element = layout.bigEndian ? layout.format.elementBytes : 1;
     if (element == 1) {
         std::memcpy(out, from, size);
         return true;
@@ -45,7 +45,7 @@ bool LevelReader::read(unsigned char* out, std::size_t size)
 
 const unsigned char* LevelReader::take(std::size_t size)
 {
-    if (image.supercompression == nullptr && (!image.bigEndian || image.format.elementBytes == 1)) {
+    if (layout.supercompression == nullptr && (!layout.bigEndian || layout.format.elementBytes == 1)) {
         const unsigned char* from = stored.data + position;
         position += size;
         return from;

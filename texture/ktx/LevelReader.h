@@ -1,9 +1,9 @@
-// One stored level of a KTX image read front to back, whatever the file does to it: taken in
+// One stored level of a KTX file read front to back, whatever the file does to it: taken in
 // place, byte-swapped from a big-endian file, or inflated as a stream. Only the piece asked
 // for is ever held, so a level costs the memory of what the caller keeps.
 #pragma once
 
-#include "ktx/KtxImage.h"
+#include "ktx/KtxLayout.h"
 #include "ktx/Supercompression.h"
 
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace ktx {
 
 class LevelReader {
 public:
-    LevelReader(const Image& image, int level);
+    LevelReader(const Layout& layout, int level);
 
     // The next `size` bytes into out. False, with the reason set, when the data fails.
     bool read(unsigned char* out, std::size_t size);
@@ -30,7 +30,7 @@ public:
     bool finish();
 
 private:
-    const Image& image;
+    const Layout& layout;
     const StoredLevel& stored;
     int level;
     std::size_t position = 0;

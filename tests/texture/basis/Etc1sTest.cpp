@@ -7,6 +7,8 @@
 #include "GlState.h"
 #include "KtxFile.h"
 #include "LoaderTestBytes.h"
+#include "TestBytes.h"
+#include "ktx/WholeFileChecks.h"
 
 #include "BasisLoader.h"
 #include "CompressedTexture.h"
@@ -15,9 +17,10 @@
 #include "LoadFailure.h"
 #include "LoaderRegistry.h"
 #include "Texture.h"
-#include "basis/BasisFile.h"
+#include "Image.h"
+#include "basis/BasisImage.h"
+#include "ktx/KtxImages.h"
 #include "blocks/BlockLevels.h"
-#include "ktx/KtxFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -124,12 +127,10 @@ std::vector<unsigned char> rgbaOf(const Texture& texture)
 }
 
 // Every texel against the definition: colour from `colour`, alpha from `alpha`'s green.
-void expectPicture(const Texture& texture, const etc1sfile::Codebooks& books, const Blocks& colour,
-    const Blocks* alpha)
+// How many RGBA texels (in stored row order) differ from the definition.
+int texelsOffTheDefinition(const std::vector<unsigned char>& rgba, const etc1sfile::Codebooks& books,
+    const Blocks& colour, const Blocks* alpha)
 {
-    ASSERT_EQ(texture.width, colour.width);
-    ASSERT_EQ(texture.height, colour.height);
-    const std::vector<unsigned char> rgba = rgbaOf(texture);
     int wrong = 0;
     for (int y = 0; y < colour.height; ++y) {
         for (int x = 0; x < colour.width; ++x) {
@@ -139,7 +140,16 @@ void expectPicture(const Texture& texture, const etc1sfile::Codebooks& books, co
             wrong += texel[0] != rgb[0] || texel[1] != rgb[1] || texel[2] != rgb[2] || texel[3] != a;
         }
     }
-    EXPECT_EQ(wrong, 0) << "texels that differ from the ETC1S definition";
+    return wrong;
+}
+
+void expectPicture(const Texture& texture, const etc1sfile::Codebooks& books, const Blocks& colour,
+    const Blocks* alpha)
+{
+    ASSERT_EQ(texture.width, colour.width);
+    ASSERT_EQ(texture.height, colour.height);
+    EXPECT_EQ(texelsOffTheDefinition(rgbaOf(texture), books, colour, alpha), 0)
+        << "texels that differ from the ETC1S definition";
 }
 
 TEST(Etc1s, PicturesDecodeAsTheDefinitionSays)
@@ -218,11 +228,11 @@ TEST(Etc1s, LevelsFacesAndOrientation)
     fields.type = 2;
     fields.images = 6;
     const Bytes cube = etc1sfile::basisFile(fields, books, faces);
-    const FileData file("cube.basis", cube.data(), static_cast<int>(cube.size()));
-    ktx::Image image;
-    ASSERT_TRUE(basis::readBasis(file, 6, image)) << lastLoadFailure();
+    FileData file("cube.basis", cube.data(), static_cast<int>(cube.size()));
+    const std::unique_ptr<Image> image = basis::decodeImage(file, ImagePart::firstCube);
+    ASSERT_NE(image, nullptr) << lastLoadFailure();
     for (int face = 0; face < 6; ++face) {
-        decodeBlock({BlockFamily::etc1}, image.stored[0].data + face * 8, texels);
+        decodeBlock({BlockFamily::etc1}, image->data(0, 0, face), texels);
         EXPECT_EQ((std::vector<int>{texels[4], texels[5], texels[6]}), faceBlocks[face].texel(books, 1, 0)) << face;
     }
 }
@@ -281,6 +291,17 @@ TEST(Etc1s, UploadedLevelsReadBackAsDecoded)
             EXPECT_EQ(readTextureLevelParameter(0, GL_TEXTURE_COMPRESSED), etc2 && !alpha ? GL_TRUE : GL_FALSE);
             EXPECT_TRUE(drainGlErrors().empty());
         }
+    }
+}
+
+// The headers alone refuse the file with `reason`, or, for null, accept it.
+void expectHeadersAlone(bool (*readInfo)(FileData&, ImageInfo&), const Bytes& bytes, const char* reason)
+{
+    FileData file("hostile", bytes.data(), static_cast<int>(bytes.size()));
+    ImageInfo info;
+    EXPECT_EQ(readInfo(file, info), reason == nullptr) << "from the headers alone";
+    if (reason != nullptr) {
+        EXPECT_STREQ(lastLoadFailure(), reason) << "from the headers alone";
     }
 }
 
@@ -400,10 +421,16 @@ TEST(Etc1s, HostileFilesAreRefusedWithTheirReason)
         cases.push_back({"16384x16384 from a slice that ends early", ktx2Etc1s(books, 16384, 16384, {{{padded, {}}}}),
             "level 0 face 0: the ETC1S slice's 131076 bytes end before its 4096x4096 blocks"});
     }
+    // Faults the headers show (the global data's parts and image descriptions, the slices'
+    // sizes): the headers alone refuse them alike; codebooks and slices only a decode reads.
+    const std::vector<std::string> inHeaders = {"P-frame in the first layer", "codebook past the global data",
+        "16384x16384 from a few bytes"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeKtx2(c.file), nullptr);
         EXPECT_STREQ(lastLoadFailure(), c.reason.c_str());
+        expectHeadersAlone(ktx::readKtx2Info, c.file,
+            std::find(inHeaders.begin(), inHeaders.end(), c.name) != inHeaders.end() ? c.reason.c_str() : nullptr);
     }
 
     // .basis files
@@ -436,6 +463,7 @@ TEST(Etc1s, HostileFilesAreRefusedWithTheirReason)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeBasis(c.file), nullptr);
         EXPECT_STREQ(lastLoadFailure(), c.reason.c_str());
+        expectHeadersAlone(basis::readInfo, c.file, c.reason.c_str());
     }
 }
 
@@ -455,8 +483,7 @@ TEST(Etc1s, CorpusMatchesTheReferenceTranscoder)
     std::sort(references.begin(), references.end());
     const std::regex pattern(R"((etc1s_\w+\.(ktx2|basis))\.level(\d+)\.face(\d+)\.png)");
     std::string openName;
-    std::unique_ptr<FileData> file;
-    ktx::Image image;
+    std::unique_ptr<Image> image;
     std::map<std::string, int> largest;
     for (const std::string& name : references) {
         std::smatch match;
@@ -469,21 +496,19 @@ TEST(Etc1s, CorpusMatchesTheReferenceTranscoder)
         const int face = std::stoi(match[4]);
         if (source != openName) {
             openName = source;
-            file = std::make_unique<FileData>(folder + source);
-            image = ktx::Image();
-            const int faces = source.find("cube") != std::string::npos ? 6 : 1;
-            const bool read = match[2] == "ktx2" ? ktx::readKtx2(*file, faces, image) : basis::readBasis(*file, faces, image);
-            ASSERT_TRUE(read) << lastLoadFailure();
+            image = loadImage((folder + source).c_str());
+            ASSERT_NE(image, nullptr) << lastLoadFailure();
         }
         const std::unique_ptr<Texture> reference(loadTexture((folder + "reference/" + name).c_str()));
         ASSERT_NE(reference, nullptr) << lastLoadFailure();
-        const int width = image.levelWidth(level);
-        const int height = image.levelHeight(level);
+        const int width = image->levelWidth(level);
+        const int height = image->levelHeight(level);
         ASSERT_EQ(reference->width, width);
         ASSERT_EQ(reference->height, height);
         std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
-        const unsigned char* stored = image.stored[static_cast<std::size_t>(level)].data + face * image.faceBytes(level);
-        if (image.format.blockFormat != 0) {
+        const unsigned char* stored = image->data(level, 0, face);
+        ASSERT_NE(stored, nullptr);
+        if (image->shape().blockFormat != 0) {
             ASSERT_EQ(decodeBlockLevel({BlockFamily::etc1}, width, height, stored, rgba.data(), 4), nullptr);
         } else {
             std::copy(stored, stored + rgba.size(), rgba.begin());
@@ -506,6 +531,184 @@ TEST(Etc1s, CorpusMatchesTheReferenceTranscoder)
     for (const auto& [source, difference] : largest) {
         std::cout << source << ": largest channel difference " << difference << "\n";
         EXPECT_EQ(difference, 0) << source;
+    }
+}
+
+// An ETC1S picture where a whole-file picture keeps it, and the blocks it codes.
+struct Placed {
+    int level, layer, face, slice;
+    Blocks colour;
+    Blocks alpha;
+};
+
+struct WholeFile {
+    std::string name;
+    std::string fileName;
+    Bytes file;
+    int depth, levels, faces, layers;
+    bool alpha;
+    const char* fileFormat;
+    std::vector<Placed> pictures;
+};
+
+// A .basis file of `images` images of `levels` levels from 8x8, each its own blocks; the
+// first `kept` of them are those a whole-file picture keeps, as layers of `faces` faces.
+WholeFile basisWholeFile(const etc1sfile::Codebooks& books, std::string name, std::uint8_t type, int images, int faces,
+    int levels, bool alpha, int kept, const char* fileFormat)
+{
+    WholeFile whole {std::move(name), "whole.basis", {}, 1, levels, faces, kept / faces, alpha, fileFormat, {}};
+    std::vector<std::vector<Picture>> pictures;
+    for (int image = 0; image < images; ++image) {
+        pictures.emplace_back();
+        for (int level = 0; level < levels; ++level) {
+            const int size = 8 >> level;
+            const Placed placed {level, image / faces, image % faces, 0, sampleBlocks(size, size, image * levels + level),
+                sampleBlocks(size, size, image * levels + level + 5)};
+            pictures.back().push_back({placed.colour.slice(books), alpha ? placed.alpha.slice(books) : Bytes()});
+            if (image < kept) {
+                whole.pictures.push_back(placed);
+            }
+        }
+    }
+    etc1sfile::BasisFields fields;
+    fields.width = 8;
+    fields.height = 8;
+    fields.flags = alpha ? 1 | 4 : 1;
+    fields.type = type;
+    fields.images = images;
+    whole.file = etc1sfile::basisFile(fields, books, pictures);
+    return whole;
+}
+
+// A KTX 2 file of ETC1S pictures from 8x8, level by level, then layer, face and slice.
+WholeFile ktx2WholeFile(const etc1sfile::Codebooks& books, std::string name, int layers, int faces, int depth,
+    int levels, bool alpha, const char* fileFormat)
+{
+    WholeFile whole {std::move(name), "whole.ktx2", {}, depth, levels, faces, std::max(layers, 1), alpha, fileFormat, {}};
+    std::vector<std::vector<Picture>> pictures;
+    int seed = 0;
+    for (int level = 0; level < levels; ++level) {
+        pictures.emplace_back();
+        const int size = 8 >> level;
+        for (int layer = 0; layer < whole.layers; ++layer) {
+            for (int face = 0; face < faces; ++face) {
+                for (int slice = 0; slice < std::max(depth >> level, 1); ++slice, ++seed) {
+                    const Placed placed {level, layer, face, slice, sampleBlocks(size, size, seed),
+                        sampleBlocks(size, size, seed + 5)};
+                    pictures.back().push_back({placed.colour.slice(books), alpha ? placed.alpha.slice(books) : Bytes()});
+                    whole.pictures.push_back(placed);
+                }
+            }
+        }
+    }
+    ktxfile::Ktx2Fields fields;
+    fields.layers = static_cast<std::uint32_t>(layers);
+    fields.faces = static_cast<std::uint32_t>(faces);
+    fields.depth = static_cast<std::uint32_t>(depth);
+    whole.file = ktx2Etc1s(books, 8, 8, pictures, fields);
+    return whole;
+}
+
+// Every picture of every layer, face, slice and level, decoded straight into the picture,
+// against the definition; a video's first frame alone.
+TEST(Etc1s, WholeFilesGiveEveryLayerFaceSliceAndLevel)
+{
+    const etc1sfile::Codebooks books = sampleCodebooks();
+    std::vector<WholeFile> files = {
+        basisWholeFile(books, ".basis array of 3", 1, 3, 1, 2, false, 3, "Basis ETC1S, 2 levels"),
+        basisWholeFile(books, ".basis array of 2 cube maps, alpha", 2, 12, 6, 1, true, 12, "Basis ETC1S, alpha, 1 level, cube map"),
+        basisWholeFile(books, ".basis video: its first frame", 3, 3, 1, 2, false, 1, "Basis ETC1S, 2 levels"),
+        ktx2WholeFile(books, "KTX 2 array of 2, alpha", 2, 1, 1, 2, true, "KTX 2 ETC1S, alpha, 2 levels, array of 2"),
+        ktx2WholeFile(books, "KTX 2 cube map", 0, 6, 1, 2, false, "KTX 2 ETC1S, 2 levels, cube map"),
+        ktx2WholeFile(books, "KTX 2 volume", 0, 1, 4, 3, false, "KTX 2 ETC1S, 3 levels, volume of 4 slices"),
+    };
+    // Layer 1 of a video is a P-frame: its first layer is what it gives.
+    WholeFile video = ktx2WholeFile(books, "KTX 2 video: its first layer", 2, 1, 1, 1, false, "KTX 2 ETC1S, 1 level, array of 2");
+    const std::size_t globalData = static_cast<std::size_t>(video.file[64] | video.file[65] << 8);
+    video.file[globalData + 20 + 20] |= 0x02;
+    video.layers = 1;
+    video.pictures.pop_back();
+    files.push_back(video);
+
+    for (const WholeFile& test : files) {
+        SCOPED_TRACE(test.name);
+        const std::unique_ptr<Image> image = wholeFileChecked(test.file, test.fileName);
+        ASSERT_NE(image, nullptr);
+        const ImageInfo& info = image->info();
+        EXPECT_EQ(info.width, 8);
+        EXPECT_EQ(info.depth, test.depth);
+        EXPECT_EQ(info.levels, test.levels);
+        EXPECT_EQ(info.faces, test.faces);
+        EXPECT_EQ(info.layers, test.layers);
+        EXPECT_EQ(info.fileFormat, test.fileFormat);
+        EXPECT_EQ(info.format, test.alpha ? "RGBA8" : "ETC1_RGB8");
+        for (const Placed& placed : test.pictures) {
+            SCOPED_TRACE(testing::Message() << "level " << placed.level << ", layer " << placed.layer << ", face "
+                                            << placed.face << ", slice " << placed.slice);
+            const int size = image->levelWidth(placed.level);
+            const unsigned char* stored = image->data(placed.level, placed.layer, placed.face);
+            ASSERT_NE(stored, nullptr);
+            stored += static_cast<std::size_t>(placed.slice) * image->sliceBytes(placed.level);
+            std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);
+            if (test.alpha) {
+                std::copy(stored, stored + rgba.size(), rgba.begin());
+            } else {
+                ASSERT_EQ(decodeBlockLevel({BlockFamily::etc1}, size, size, stored, rgba.data(), 4), nullptr);
+            }
+            EXPECT_EQ(texelsOffTheDefinition(rgba, books, placed.colour, test.alpha ? &placed.alpha : nullptr), 0);
+        }
+    }
+}
+
+// .basis UASTC arrays keep every image's blocks as stored.
+TEST(Etc1s, BasisUastcArraysKeepEveryImagesBlocks)
+{
+    std::vector<std::vector<Picture>> pictures;
+    for (int image = 0; image < 3; ++image) {
+        pictures.push_back({{noiseBytes(4 * 16, static_cast<unsigned>(image) + 1), {}}, {noiseBytes(16, image + 9), {}}});
+    }
+    etc1sfile::BasisFields fields;
+    fields.width = 8;
+    fields.height = 8;
+    fields.format = 1;
+    fields.flags = 0;
+    fields.type = 1;
+    fields.images = 3;
+    const std::unique_ptr<Image> image = wholeFileChecked(etc1sfile::basisFile(fields, sampleCodebooks(), pictures), "uastc.basis");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->info().layers, 3);
+    EXPECT_EQ(image->info().format, "UASTC_4x4");
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int level = 0; level < 2; ++level) {
+            const Bytes& blocks = pictures[static_cast<std::size_t>(layer)][static_cast<std::size_t>(level)].colour;
+            ASSERT_EQ(image->levelBytes(level), blocks.size());
+            EXPECT_TRUE(std::equal(blocks.begin(), blocks.end(), image->data(level, layer))) << layer << " " << level;
+        }
+    }
+}
+
+// The headers of every file of the corpus give the info of its whole decode, and each decodes
+// from memory as from its file.
+TEST(Etc1s, CorpusHeadersGiveTheWholeDecodesInfo)
+{
+    const std::string folder = "../shared/corpus/basis/";
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) {
+        GTEST_SKIP() << "no corpus at " << folder << " (run from the repository root)";
+    }
+    const std::regex pattern(R"(\w+\.(ktx2|basis))");
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (std::regex_match(name, pattern)) {
+            names.push_back(name);
+        }
+    }
+    closedir(directory);
+    EXPECT_GE(names.size(), 20u) << "KTX 2 and .basis files in the corpus";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        wholeFileChecked(readFile(folder + name), name);
     }
 }
 

@@ -9,10 +9,13 @@
 #include "CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
+#include "FileData.h"
+#include "Image.h"
 #include "Ktx1Loader.h"
 #include "Ktx2Loader.h"
 #include "LoadFailure.h"
 #include "Texture.h"
+#include "ktx/KtxImages.h"
 
 #include <gtest/gtest.h>
 
@@ -537,10 +540,13 @@ std::vector<Refusal> ktx1Refusals()
     };
     ktxfile::Ktx1Fields fields = plain();
     fields.height = 0;
-    add("1D", fields, {pixels}, "the KTX 1 file holds a 1D texture (pixelHeight 0); only 2D textures are read");
+    add("1D", fields, {pixels}, "the KTX 1 file holds a 1D texture (pixelHeight 0); only 2D and 3D textures are read");
     fields = plain();
     fields.depth = 2;
-    add("3D", fields, {pixels}, "the KTX 1 file holds a 3D texture (pixelDepth 2); only 2D textures are read");
+    add("3D level short of its second slice", fields, {pixels},
+        "KTX 1 level 0 needs 2 images of 16 bytes and the file holds 16");
+    fields.faces = 6;
+    add("cube map of 3D faces", fields, {counting(192)}, "the KTX 1 cube map's pixelDepth is 2; cube faces are 2D");
     fields = plain();
     fields.faces = 3;
     add("3 faces", fields, {pixels}, "the KTX 1 numberOfFaces is 3; a file holds 1 face or 6");
@@ -631,7 +637,15 @@ std::vector<Refusal> ktx2Refusals()
     add("VkFormat past the table", ktx2Plain(999, 4, 4), {pixels}, "the KTX format VkFormat 999 is not supported");
     fields = ktx2Plain(37, 2, 2);
     fields.depth = 4;
-    add("3D", fields, {counting(64)}, "the KTX 2 file holds a 3D texture (pixelDepth 4); only 2D textures are read");
+    add("3D level short of its slices", fields, {counting(48)}, "KTX 2 level 0 holds 48 bytes and its 2x2 images need 64");
+    fields.depth = 16385;
+    add("deeper than the limit", fields, {counting(64)}, "the KTX 2 pixelDepth is 16385 and the limit is 16384");
+    fields.depth = 2;
+    fields.levels = 3;
+    fields.width = 1;
+    fields.height = 1;
+    add("levelCount past the 1x1x2 volume's", fields, {counting(8), counting(4), counting(4)},
+        "the KTX 2 levelCount is 3 and a 1x1x2 image has at most 2");
     fields = ktx2Plain(37, 2, 2);
     fields.faces = 2;
     add("2 faces", fields, {counting(32)}, "the KTX 2 faceCount is 2; a file holds 1 face or 6");
@@ -731,6 +745,31 @@ TEST(KtxLoader, RefusalsSayWhy)
         EXPECT_EQ(texture, nullptr);
         // Reasons that end in a library's own words are compared up to them.
         EXPECT_EQ(std::string(lastLoadFailure()).substr(0, refusal.reason.size()), refusal.reason);
+    }
+}
+
+// The whole file is refused as a texture is; the headers alone refuse it with the same reason
+// unless the fault lies in level data, which only a decode reads.
+TEST(KtxLoader, HeadersAloneRefuseHeaderFaultsWithTheDecodesReason)
+{
+    std::vector<Refusal> refusals = ktx1Refusals();
+    for (Refusal& refusal : ktx2Refusals()) {
+        refusals.push_back(std::move(refusal));
+    }
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        FileData file("refused", refusal.file.data(), static_cast<int>(refusal.file.size()));
+        const bool ktx1 = refusal.version == 1;
+        EXPECT_EQ((ktx1 ? ktx::decodeKtx1Image : ktx::decodeKtx2Image)(file, ImagePart::wholeFile), nullptr);
+        const std::string reason = lastLoadFailure();
+        const bool inLevelData = reason.find("inflates past") != std::string::npos
+            || reason.find("ends after") != std::string::npos || reason.find("is corrupt") != std::string::npos
+            || reason.find("Adler-32") != std::string::npos;
+        ImageInfo info;
+        EXPECT_EQ((ktx1 ? ktx::readKtx1Info : ktx::readKtx2Info)(file, info), inLevelData);
+        if (!inLevelData) {
+            EXPECT_EQ(lastLoadFailure(), reason);
+        }
     }
 }
 

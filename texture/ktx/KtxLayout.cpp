@@ -1,6 +1,6 @@
-#include "ktx/KtxImage.h"
+#include "ktx/KtxLayout.h"
 
-#include "CompressedTexture.h"
+#include "CompressedFormats.h"
 #include "common/ByteOrder.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace glintvale {
 
@@ -35,31 +34,24 @@ char verticalOrientation(const char* value, std::size_t size)
     return size >= 2 ? value[1] : 0;
 }
 
+// "8x8", or of a volume "8x8x4".
+std::string sizeText(const Layout& layout)
+{
+    std::string text = std::to_string(layout.width) + "x" + std::to_string(layout.height);
+    return layout.depth > 1 ? text + "x" + std::to_string(layout.depth) : text;
+}
+
 } // namespace
 
-std::size_t Image::faceBytes(int level) const
+std::size_t Layout::sliceBytes(int level) const
 {
-    // Levels not yet located (decoded Basis levels among them) have unpadded rows.
+    // Levels not yet located have unpadded rows.
     const std::size_t at = static_cast<std::size_t>(level);
     const int rowAlignment = at < stored.size() ? stored[at].rowAlignment : 1;
-    return static_cast<std::size_t>(ktx::faceBytes(format, levelWidth(level), levelHeight(level), rowAlignment));
+    return static_cast<std::size_t>(ktx::sliceBytes(format, levelWidth(level), levelHeight(level), rowAlignment));
 }
 
-bool Image::allocateTranscoded(const char* what)
-{
-    std::size_t total = 0;
-    for (int level = 0; level < levels; ++level) {
-        total += faceBytes(level) * static_cast<std::size_t>(faces);
-    }
-    transcoded.reset(new (std::nothrow) unsigned char[total]);
-    if (!transcoded) {
-        refuseLoad("out of memory for %zu bytes of %s", total, what);
-        return false;
-    }
-    return true;
-}
-
-std::string Image::description() const
+std::string Layout::description() const
 {
     std::string text = std::string(container) + " " + format.name;
     if (supercompression != nullptr) {
@@ -68,6 +60,9 @@ std::string Image::description() const
     text += ", " + std::to_string(levels) + (levels == 1 ? " level" : " levels");
     if (faces == 6) {
         text += ", cube map";
+    }
+    if (depth > 1) {
+        text += ", volume of " + std::to_string(depth) + " slices";
     }
     if (layers > 0) {
         text += ", array of " + std::to_string(layers);
@@ -78,53 +73,60 @@ std::string Image::description() const
     return text;
 }
 
-bool setShape(const Shape& shape, int faces, Image& image)
+bool setShape(const HeaderShape& shape, ImagePart part, Layout& layout)
 {
     if (shape.height == 0) {
-        refuseLoad("the %s file holds a 1D texture (pixelHeight 0); only 2D textures are read", image.container);
-        return false;
-    }
-    // A depth of 1 is a 2D picture, whatever the rules say: writers store it.
-    if (shape.depth > 1) {
-        refuseLoad("the %s file holds a 3D texture (pixelDepth %u); only 2D textures are read", image.container,
-            shape.depth);
+        refuseLoad("the %s file holds a 1D texture (pixelHeight 0); only 2D and 3D textures are read", layout.container);
         return false;
     }
     if (!checkImageSize(shape.width, shape.height)) {
         return false;
     }
+    if (shape.depth > static_cast<std::uint32_t>(maxImageDimension)) {
+        refuseLoad("the %s pixelDepth is %u and the limit is %lld", layout.container, shape.depth,
+            static_cast<long long>(maxImageDimension));
+        return false;
+    }
     if (shape.faces != 0 && shape.faces != 1 && shape.faces != 6) {
-        refuseLoad("the %s %s is %u; a file holds 1 face or 6", image.container, shape.facesField, shape.faces);
+        refuseLoad("the %s %s is %u; a file holds 1 face or 6", layout.container, shape.facesField, shape.faces);
         return false;
     }
-    image.width = static_cast<int>(shape.width);
-    image.height = static_cast<int>(shape.height);
-    image.faces = shape.faces == 6 ? 6 : 1;
-    image.layers = shape.layers;
-    if (image.faces == 6 && image.width != image.height) {
-        refuseLoad("the %s cube map's faces are %dx%d; cube faces are square", image.container, image.width,
-            image.height);
+    layout.width = static_cast<int>(shape.width);
+    layout.height = static_cast<int>(shape.height);
+    // A depth of 1 is a 2D picture, whatever the rules say: writers store it.
+    layout.depth = shape.depth > 1 ? static_cast<int>(shape.depth) : 1;
+    layout.faces = shape.faces == 6 ? 6 : 1;
+    layout.layers = shape.layers;
+    layout.layersRead = std::max<std::uint32_t>(shape.layers, 1);
+    if (layout.faces == 6 && layout.width != layout.height) {
+        refuseLoad("the %s cube map's faces are %dx%d; cube faces are square", layout.container, layout.width,
+            layout.height);
         return false;
     }
-    if (faces == 6 && image.faces != 6) {
-        refuseLoad("the %s file holds %d face and a cube map needs 6", image.container, image.faces);
+    if (layout.faces == 6 && layout.depth > 1) {
+        refuseLoad("the %s cube map's pixelDepth is %d; cube faces are 2D", layout.container, layout.depth);
         return false;
     }
-    const int chain = fullChainLevels(image.width, image.height);
+    if (part == ImagePart::firstCube && layout.faces != 6) {
+        refuseLoad("the %s file holds %d face and a cube map needs 6", layout.container, layout.faces);
+        return false;
+    }
+    // A volume's levels halve its depth too, so its largest side sets the chain.
+    const int chain = fullChainLevels(std::max(layout.width, layout.depth), layout.height);
     if (shape.levels > static_cast<std::uint32_t>(chain)) {
-        refuseLoad("the %s %s is %u and a %dx%d image has at most %d", image.container, shape.levelsField,
-            shape.levels, image.width, image.height, chain);
+        refuseLoad("the %s %s is %u and a %s image has at most %d", layout.container, shape.levelsField,
+            shape.levels, sizeText(layout).c_str(), chain);
         return false;
     }
     // 0 asks the reader to make the chain: one level is stored.
-    image.levels = shape.levels == 0 ? 1 : static_cast<int>(shape.levels);
+    layout.levels = shape.levels == 0 ? 1 : static_cast<int>(shape.levels);
     return true;
 }
 
-std::uint64_t faceBytes(const PixelFormat& format, int width, int height, int rowAlignment)
+std::uint64_t sliceBytes(const PixelFormat& format, int width, int height, int rowAlignment)
 {
     if (format.blockFormat != 0) {
-        return CompressedTexture::levelSize(format.blockFormat, width, height);
+        return levelBytes(findCompressedFormat(format.blockFormat)->blocks, width, height);
     }
     const std::uint64_t row = static_cast<std::uint64_t>(width) * format.layout->bytesPerPixel;
     const std::uint64_t alignment = static_cast<std::uint64_t>(rowAlignment);
