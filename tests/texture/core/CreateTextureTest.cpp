@@ -447,9 +447,7 @@ TEST(CreateTexture, A2DFileGivesTheLevelsCreateTexture2DGives)
     EXPECT_TRUE(drainGlErrors().empty());
 }
 
-// Needs the DDS and KTX readers of whole files: until they land, loadImage gives a file's
-// first picture. Enable by dropping DISABLED_.
-TEST(CreateTexture, DISABLED_WholeFilesOfEachKindByContentAndFromMemory)
+TEST(CreateTexture, WholeFilesOfEachKindByContentAndFromMemory)
 {
     ScratchDirectory scratch;
     resetGlState();

@@ -395,8 +395,6 @@ std::vector<RefusedSample> refusedSamples()
     std::search(damagedData.begin(), damagedData.end(), idat.begin(), idat.end())[4] = 0xFF;
     const Bytes jpg = jpeg(8, 8, 3, false, 133);
     const Bytes dds = ddsfile::file(ddsfile::compressed("DXT1", 8, 8), noiseBytes(32, 134));
-    ktxfile::Ktx1Fields ktx1Volume;
-    ktx1Volume.depth = 2;
     const Bytes ktx1 = ktxfile::ktx1File(ktxfile::Ktx1Fields {}, {noiseBytes(64, 135)});
     const Bytes ktx2 = ktxfile::ktx2File(ktx2Fields(37, 4, 4), {noiseBytes(64, 136)});
     etc1sfile::BasisFields basisFields;
@@ -418,7 +416,6 @@ std::vector<RefusedSample> refusedSamples()
         {{"header-cut.dds", firstBytes(dds, 100)}, true},
         {{"unknown-dxgi.dds", ddsfile::file(ddsfile::dx10(0xFFFF, 4, 4), noiseBytes(64, 140))}, true},
         {{"header-cut.ktx", firstBytes(ktx1, 40)}, true},
-        {{"volume.ktx", ktxfile::ktx1File(ktx1Volume, {noiseBytes(128, 142)})}, true},
         {{"level-cut.ktx", firstBytes(ktx1, ktx1.size() - 8)}, false},
         {{"header-cut.ktx2", firstBytes(ktx2, 40)}, true},
         {{"level-cut.ktx2", firstBytes(ktx2, ktx2.size() - 8)}, false},
