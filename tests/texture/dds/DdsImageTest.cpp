@@ -304,6 +304,10 @@ TEST(DdsImage, TexelsAreNamedForWhatTheFileHolds)
             true, 0, 0},
         {"DX10 ASTC_4X4_UNORM_SRGB", ddsfile::file(ddsfile::dx10(135, 4, 4), counting(16)), "ASTC_4x4_SRGB", 4,
             counting(16), false, GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+        {"DX10 BC1_UNORM_SRGB", ddsfile::file(ddsfile::dx10(72, 4, 4), counting(8)), "BC1_RGBA_UNORM_SRGB", 3,
+            counting(8), false, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
+        {"DX10 BC7_UNORM_SRGB", ddsfile::file(ddsfile::dx10(99, 4, 4), counting(16)), "BC7_UNORM_SRGB", 4,
+            counting(16), false, GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM, GL_COMPRESSED_RGBA_BPTC_UNORM},
         {"DX10 ASTC_4X4_UNORM", ddsfile::file(ddsfile::dx10(134, 4, 4), counting(16)), "ASTC_4x4", 4, counting(16), false,
             GL_COMPRESSED_RGBA_ASTC_4x4_KHR, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
     };
