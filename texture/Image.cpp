@@ -64,26 +64,33 @@ int channelCount(Channels channels)
     return 4;
 }
 
+ImageInfo Image::infoFor(const Shape& shape)
+{
+    ImageInfo info;
+    info.width = shape.width;
+    info.height = shape.height;
+    info.depth = shape.depth;
+    info.levels = shape.levels;
+    info.faces = shape.faces;
+    info.layers = shape.layers;
+    info.compressed = shape.blockFormat != 0;
+    if (const CompressedFormat* blocks = findCompressedFormat(shape.blockFormat)) {
+        info.format = modelFormatName(*blocks);
+        info.components = textureComponents(*blocks);
+        info.blockFormat = linearFormat(*blocks);
+    } else if (!info.compressed) {
+        info.format = plainFormatName(shape.channels, shape.srgb);
+        info.components = channelCount(shape.channels);
+    }
+    return info;
+}
+
 Image::Image(const Shape& shape, bool zeroed)
     : form(shape)
+    , description(infoFor(shape))
 {
-    description.width = shape.width;
-    description.height = shape.height;
-    description.depth = shape.depth;
-    description.levels = shape.levels;
-    description.faces = shape.faces;
-    description.layers = shape.layers;
-    description.compressed = shape.blockFormat != 0;
     if (!isAcceptedShape(shape)) {
         return;
-    }
-    if (const CompressedFormat* blocks = findCompressedFormat(shape.blockFormat)) {
-        description.format = modelFormatName(*blocks);
-        description.components = textureComponents(*blocks);
-        description.blockFormat = linearFormat(*blocks);
-    } else {
-        description.format = plainFormatName(shape.channels, shape.srgb);
-        description.components = channelCount(shape.channels);
     }
     for (int level = 0; level < shape.levels; ++level) {
         bytesPerFace += levelBytes(level);

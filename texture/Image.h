@@ -63,6 +63,9 @@ public:
 
     // Bytes every image of the shape takes together; 0 for a shape the library refuses.
     static std::uint64_t bytesFor(const Shape& shape);
+    // What a picture of the shape says of itself, without making one: its sides and counts,
+    // and for a shape the library takes, its format's name and a texture's components.
+    static ImageInfo infoFor(const Shape& shape);
 
     const ImageInfo& info() const { return description; }
 

@@ -92,19 +92,11 @@ bool readInfo(FileData& file, ImageInfo& info)
         }
         clearLoadFailure();
     }
-    // The model's names and components for these texels, from a picture of one texel of them.
-    Image::Shape oneTexel = contents.shape;
-    oneTexel.width = oneTexel.height = oneTexel.depth = oneTexel.levels = oneTexel.faces = oneTexel.layers = 1;
-    Image probe(oneTexel, false);
-    describe(probe, contents);
-    info = probe.info();
-    const Image::Shape& shape = contents.shape;
-    info.width = shape.width;
-    info.height = shape.height;
-    info.depth = shape.depth;
-    info.levels = shape.levels;
-    info.faces = shape.faces;
-    info.layers = shape.layers;
+    info = Image::infoFor(contents.shape);
+    info.fileFormat = contents.fileFormat;
+    if (contents.textureComponents != 0) {
+        info.components = contents.textureComponents;
+    }
     return true;
 }
 

@@ -142,17 +142,7 @@ bool pictureInfo(const Layout& layout, ImageInfo& info)
             shape.width, shape.height, shape.depth, shape.levels, shape.faces, shape.layers);
         return false;
     }
-    // The names of the format and what a texture of it holds, as a picture of it states them:
-    // one of a single texel or block, which takes no room to speak of.
-    Image::Shape texel = shape;
-    texel.width = texel.height = texel.depth = texel.levels = texel.faces = texel.layers = 1;
-    info = Image(texel, false).info();
-    info.width = shape.width;
-    info.height = shape.height;
-    info.depth = shape.depth;
-    info.levels = shape.levels;
-    info.faces = shape.faces;
-    info.layers = shape.layers;
+    info = Image::infoFor(shape);
     info.fileFormat = layout.description();
     return true;
 }
