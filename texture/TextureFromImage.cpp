@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,14 @@ std::unique_ptr<Texture> plainTexture(Image& image, int components, pixels::Keep
     return texture;
 }
 
+// Swaps the rows of one image top to bottom.
+void turnRowsOver(unsigned char* rows, std::size_t rowBytes, int count)
+{
+    for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(rows + top * rowBytes, rows + (top + 1) * rowBytes, rows + bottom * rowBytes);
+    }
+}
+
 // Requested grey and grey with alpha are luminance, where a texture's one component is alpha.
 void setRequestedFormat(Texture& texture)
 {
@@ -156,6 +165,21 @@ std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image)
         return nullptr;
     }
     const bool plain = shape.blockFormat == 0;
+    cube->rowZeroIsTop = plain || image->rowZeroIsTop();
+    cube->fileFormat = info.fileFormat;
+    // The first layer's faces lie as a cube keeps them: where the texels need no conversion the
+    // cube takes the picture's memory, turning plain faces top row first in place.
+    if (shape.layers == 1 && (!plain || channelCount(shape.channels) == info.components)) {
+        std::free(cube->pixels);
+        cube->pixels = image->releaseData();
+        for (int face = 0; plain && !image->rowZeroIsTop() && face < CubeTexture::faceCount; ++face) {
+            for (int level = 0; level < shape.levels; ++level) {
+                turnRowsOver(cube->faceLevel(face, level), static_cast<std::size_t>(cube->levelSide(level)) * info.components,
+                    cube->levelSide(level));
+            }
+        }
+        return cube;
+    }
     for (int face = 0; face < CubeTexture::faceCount; ++face) {
         for (int level = 0; level < shape.levels; ++level) {
             const unsigned char* in = image->data(level, 0, face);
@@ -175,8 +199,6 @@ std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image)
             }
         }
     }
-    cube->rowZeroIsTop = plain || image->rowZeroIsTop();
-    cube->fileFormat = info.fileFormat;
     return cube;
 }
 
