@@ -3,6 +3,7 @@
 #include "FileData.h"
 #include "JpegLoader.h"
 #include "PngLoader.h"
+#include "TextureFromImage.h"
 #include "common/LoadRefusal.h"
 #include "png/PngDecode.h"
 
@@ -69,7 +70,7 @@ public:
     Texture* load(FileData* file) override
     {
         clearLoadFailure();
-        return decodePng(*file, PngInflating { 0, 1 });
+        return textureFromImage(decodePng(*file, ImagePart::firstPicture, PngInflating { 0, 1 }), 0).release();
     }
 };
 

@@ -1,12 +1,14 @@
 # Tests of the texture library's core (images, file data, registry, texture creation), the
-# BMP loader and the glintvale-texture tool.
+# BMP loader (its pictures and header info, against stb_image too) and the glintvale-texture tool.
 add_executable(texture_core_tests
+  PictureChecks.cpp
   core/TextureTest.cpp
   core/FileDataTest.cpp
   core/LoaderRegistryTest.cpp
   core/CreateTextureTest.cpp
   core/ImageModelTest.cpp
   bmp/BmpLoaderTest.cpp
+  bmp/BmpPictureTest.cpp
   bmp/BmpVersionsTest.cpp
 )
 target_link_libraries(texture_core_tests PRIVATE texture imagefiles gl_test_main)

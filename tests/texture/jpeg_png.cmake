@@ -1,9 +1,13 @@
-# Tests of the JPEG and PNG loaders: in-memory files against the libraries' own results, and
-# files made with Pillow (or our restart-marker writer) against Pillow's decode.
+# Tests of the JPEG and PNG loaders: in-memory files against the libraries' own results (and
+# their pictures and header info, PNG against stb_image too), and files made with Pillow (or
+# our restart-marker writer) against Pillow's decode.
 add_executable(texture_jpeg_png_tests
   EncodedImages.cpp
+  PictureChecks.cpp
   jpeg/JpegLoaderTest.cpp
+  jpeg/JpegPictureTest.cpp
   png/PngLoaderTest.cpp
+  png/PngPictureTest.cpp
 )
 target_link_libraries(texture_jpeg_png_tests PRIVATE texture imagefiles ZLIB::ZLIB GTest::gtest_main)
 glintvale_add_test_binary(texture_jpeg_png_tests)

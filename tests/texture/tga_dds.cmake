@@ -1,7 +1,9 @@
-# Tests of the TGA and DDS loaders, the red-blue swap and pixel helpers the loaders share, and
-# compressed texture upload.
+# Tests of the TGA and DDS loaders (TGA pictures and header info, against stb_image too), the
+# red-blue swap and pixel helpers the loaders share, and compressed texture upload.
 add_executable(texture_tga_dds_tests
+  PictureChecks.cpp
   tga/TgaLoaderTest.cpp
+  tga/TgaPictureTest.cpp
   dds/DdsLoaderTest.cpp
   dds/DdsImageTest.cpp
   dds/DxgiFormatsTest.cpp

@@ -4,7 +4,7 @@
 #include "bmp/BmpHeader.h"
 #include "common/LoadRefusal.h"
 #include "common/PixelStore.h"
-#include "common/TextureRows.h"
+#include "common/PictureRows.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,9 +13,9 @@ namespace glintvale {
 
 // The column and row counters stop at the image's edge; once the last row is stored the
 // decode is done, so a stream of surplus markers costs nothing. Only the columns the pixels
-// reached are stored: the texture starts black, and the rows and columns that end-of-line
+// reached are stored: the picture starts black, and the rows and columns that end-of-line
 // and delta markers pass over are left untouched, so the markers cost what they hold.
-bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const Palette& palette, const TextureRows& rows)
+bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const Palette& palette, const PictureRows& rows)
 {
     const bool fourBit = header.compression == BmpHeader::rle4;
     // The row in progress; each of its pixels is written before it is stored.

@@ -7,12 +7,12 @@
 namespace glintvale {
 
 class FileData;
-class TextureRows;
+class PictureRows;
 struct BmpHeader;
 
 // Decodes from the file's read position. Pixels beyond the width are dropped and rows no
-// escape reaches keep what the texture held. False, with the reason recorded, when the data
+// escape reaches keep what the picture held. False, with the reason recorded, when the data
 // ends before the end-of-bitmap escape or the last row.
-bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const Palette& palette, const TextureRows& rows);
+bool decodeBmpRunLength(FileData& file, const BmpHeader& header, const Palette& palette, const PictureRows& rows);
 
 } // namespace glintvale

@@ -1,5 +1,5 @@
 // Palette-indexed pixels: a table of 256 source pixels, and rows of 1-, 2-, 4- or 8-bit
-// indices expanded through it. The one palette expansion of the BMP, TGA and DDS loaders.
+// indices expanded through it. The one palette expansion of the BMP, TGA, PNG and DDS loaders.
 #pragma once
 
 #include "SourcePixel.h"
@@ -12,7 +12,7 @@ namespace glintvale {
 using Palette = std::array<SourcePixel, 256>;
 
 // Expands count indices of bitsPerIndex (1, 2, 4 or 8) bits, the leftmost in the highest bits
-// of each byte, into texture bytes of `components` (3 or 4).
+// of each byte, into pixels of `components` bytes (3 or 4).
 inline void expandIndices(const Palette& palette, const unsigned char* in, int bitsPerIndex, unsigned char* out,
     int count, int components)
 {

@@ -1,6 +1,6 @@
-// The one way decoded pixels become texture bytes: whole source pixels, copied one word at a
-// time where the texture keeps all four bytes and where the next pixel's copy overwrites the
-// fourth, so three-component rows cost one store per pixel too.
+// The one way decoded pixels become stored bytes: whole source pixels, copied one word at a
+// time where all four bytes are kept and where the next pixel's copy overwrites the fourth,
+// so three-component rows cost one store per pixel too.
 #pragma once
 
 #include "SourcePixel.h"
@@ -10,8 +10,8 @@
 
 namespace glintvale {
 
-// Writes the bytes of one pixel that a texture of `components` (1, 3 or 4) keeps; one
-// component is the first byte, as Texture::putRow stores it.
+// Writes the bytes of one pixel that `components` (1, 3 or 4) keep; one component is the
+// first byte.
 inline void storePixel(unsigned char* out, const SourcePixel& pixel, int components)
 {
     out[0] = pixel.red;
@@ -25,7 +25,7 @@ inline void storePixel(unsigned char* out, const SourcePixel& pixel, int compone
     }
 }
 
-// Stores count pixels, pixelAt(i) giving each, as texture bytes of `components` (3 or 4).
+// Stores count pixels, pixelAt(i) giving each, as `components` bytes each (3 or 4).
 // Each pixel is copied whole, one store where byte by byte takes three; in a row of three
 // components the next pixel's copy overwrites the fourth byte, and the last pixel, with no
 // next one, is stored byte by byte so nothing past the count is touched.

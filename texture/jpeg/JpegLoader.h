@@ -1,4 +1,4 @@
-// JPEG files through libjpeg, always as 3-component textures.
+// JPEG files through libjpeg, always as 3-component textures (grey and CMYK as RGB).
 #pragma once
 
 #include "Export.h"

@@ -25,6 +25,7 @@ constexpr std::uint32_t typeIHDR = chunkType("IHDR");
 constexpr std::uint32_t typePLTE = chunkType("PLTE");
 constexpr std::uint32_t typeIDAT = chunkType("IDAT");
 constexpr std::uint32_t typeIEND = chunkType("IEND");
+constexpr std::uint32_t typeTRNS = chunkType("tRNS");
 
 // Ancillary chunks libpng's default reading handles, and so refuses before IHDR (text,
 // profiles, suggested palettes and Exif among them, though we pass over them unread); the
@@ -107,9 +108,11 @@ bool checkHeader(const PngHeader& header)
 
 class ChunkWalk {
 public:
-    ChunkWalk(const FileData& file, PngChunks& chunks)
+    // headersOnly: stop at the first IDAT chunk, before its data.
+    ChunkWalk(const FileData& file, PngChunks& chunks, bool headersOnly)
         : reader(file, file.position)
         , chunks(chunks)
+        , headersOnly(headersOnly)
     {
     }
 
@@ -117,14 +120,17 @@ public:
 
 private:
     bool readChunk(bool& ended);
+    bool checkImageDataPlace() const;
     bool takeHeader(const unsigned char* data, std::uint32_t length);
     bool takePalette(const unsigned char* data, std::uint32_t length);
+    void takeTransparency(const unsigned char* data, std::uint32_t length, bool crcMatches);
     bool takeImageData(const unsigned char* data, std::uint32_t length);
 
     FieldReader reader;
     PngChunks& chunks;
     long long chunkStart = 0;
     char name[5] = {};
+    bool headersOnly;
     bool haveHeader = false;
     bool havePalette = false;
     bool haveImageData = false;
@@ -170,6 +176,10 @@ bool ChunkWalk::readChunk(bool& ended)
             return false;
         }
     }
+    if (headersOnly && type == typeIDAT) {
+        ended = true;
+        return checkImageDataPlace();
+    }
     if (reader.bytesLeft() < length) {
         refuseLoad("the %s data ends at byte %lld", name, fileEnd);
         return false;
@@ -180,12 +190,10 @@ bool ChunkWalk::readChunk(bool& ended)
         return false;
     }
     const std::uint32_t storedCrc = reader.u32BigEndian();
-    if (isCritical(name)) {
-        const std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, typeBytes, 4), data, length);
-        if (crc != storedCrc) {
-            refuseLoad("the %s chunk's CRC does not match (chunk at byte %lld)", name, chunkStart);
-            return false;
-        }
+    const auto crcMatches = [&] { return libdeflate_crc32(libdeflate_crc32(0, typeBytes, 4), data, length) == storedCrc; };
+    if (isCritical(name) && !crcMatches()) {
+        refuseLoad("the %s chunk's CRC does not match (chunk at byte %lld)", name, chunkStart);
+        return false;
     }
 
     if (type != typeIDAT && haveImageData) {
@@ -216,6 +224,9 @@ bool ChunkWalk::readChunk(bool& ended)
     if (!haveHeader && needsHeaderFirst(type)) {
         refuseLoad("the %s chunk at byte %lld comes before the IHDR chunk", name, chunkStart);
         return false;
+    }
+    if (type == typeTRNS) {
+        takeTransparency(data, length, crcMatches());
     }
     return true;
 }
@@ -282,7 +293,21 @@ bool ChunkWalk::takePalette(const unsigned char* data, std::uint32_t length)
     return true;
 }
 
-bool ChunkWalk::takeImageData(const unsigned char* data, std::uint32_t length)
+// libpng keeps the first tRNS chunk of a palette image that comes after the palette and
+// before the image data, passes its CRC and gives no more entries than the palette has; it
+// passes over any other with a warning. Colour keys of other images are not applied.
+void ChunkWalk::takeTransparency(const unsigned char* data, std::uint32_t length, bool crcMatches)
+{
+    if (chunks.header.colorType != pngPalette || haveImageData || chunks.paletteEntries == 0
+        || chunks.paletteAlpha != nullptr || length == 0 || length > static_cast<std::uint32_t>(chunks.paletteEntries)
+        || !crcMatches) {
+        return;
+    }
+    chunks.paletteAlpha = data;
+    chunks.paletteAlphaEntries = static_cast<int>(length);
+}
+
+bool ChunkWalk::checkImageDataPlace() const
 {
     if (!haveHeader) {
         refuseLoad("the IDAT chunk at byte %lld comes before the IHDR chunk", chunkStart);
@@ -290,6 +315,14 @@ bool ChunkWalk::takeImageData(const unsigned char* data, std::uint32_t length)
     }
     if (chunks.header.colorType == pngPalette && !havePalette) {
         refuseLoad("the IDAT chunk at byte %lld comes before the PLTE chunk a palette image needs", chunkStart);
+        return false;
+    }
+    return true;
+}
+
+bool ChunkWalk::takeImageData(const unsigned char* data, std::uint32_t length)
+{
+    if (!checkImageDataPlace()) {
         return false;
     }
     if (!haveImageData) {
@@ -307,7 +340,13 @@ bool ChunkWalk::takeImageData(const unsigned char* data, std::uint32_t length)
 
 bool readPngChunks(const FileData& file, PngChunks& chunks)
 {
-    ChunkWalk walk(file, chunks);
+    ChunkWalk walk(file, chunks, false);
+    return walk.run();
+}
+
+bool readPngHeaderChunks(const FileData& file, PngChunks& chunks)
+{
+    ChunkWalk walk(file, chunks, true);
     return walk.run();
 }
 

@@ -25,6 +25,10 @@ struct PngChunks {
     // Red, green, blue per entry: at most 2^bitDepth entries for palette images.
     const unsigned char* palette = nullptr;
     int paletteEntries = 0;
+    // A palette image's tRNS chunk, as libpng takes it: the alpha of the first entries (at
+    // most paletteEntries), the rest opaque. Null where there is none it accepts.
+    const unsigned char* paletteAlpha = nullptr;
+    int paletteAlphaEntries = 0;
     // The first run of consecutive IDAT chunks, whose data is the zlib stream; IDAT chunks
     // after another chunk are passed over.
     std::vector<PngDataPiece> imageData;
@@ -35,5 +39,9 @@ struct PngChunks {
 // Reads the chunks of the PNG file that `file` holds from its read position; false, with the
 // reason recorded, for a file libpng would refuse at the chunk level.
 bool readPngChunks(const FileData& file, PngChunks& chunks);
+
+// The same up to the first IDAT chunk, whose data is not read: every chunk that says what the
+// picture is comes before it. Fills all but the image data.
+bool readPngHeaderChunks(const FileData& file, PngChunks& chunks);
 
 } // namespace glintvale

@@ -1,11 +1,9 @@
 #include "png/PngDecode.h"
 
 #include "FileData.h"
-#include "NewTexture.h"
-#include "Texture.h"
-#include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
+#include "common/PlainPicture.h"
 #include "png/PngChunks.h"
 #include "png/PngImageData.h"
 #include "png/PngImageStream.h"
@@ -15,7 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace glintvale {
@@ -28,49 +25,42 @@ struct FreeBytes {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
 };
 
+bool checkSignature(const FileData& file)
+{
+    const std::size_t available = static_cast<std::size_t>(std::max(0, file.length - file.position));
+    if (available < sizeof signature || std::memcmp(file.current(), signature, sizeof signature) != 0) {
+        refuseLoad("not a PNG file: it does not start with the PNG signature");
+        return false;
+    }
+    return true;
+}
+
 // Image data spread over several chunks is copied into one piece to be inflated in one call.
 bool inflatesWhole(const PngChunks& chunks, std::size_t size, std::size_t limit)
 {
     return size <= limit && (chunks.imageData.size() == 1 || chunks.imageDataSize <= limit);
 }
 
-std::unique_ptr<Texture> makePngTexture(const PngHeader& header)
-{
-    return makeTexture(static_cast<int>(header.width), static_cast<int>(header.height),
-        PngRowPlacement::componentsFor(header), PixelFill::none);
-}
-
-// Inflates the image data in one call and unfilters it in place; null with `overflowed` set
+// Inflates the image data in one call and unfilters it in place; false with `overflowed` set
 // for image data holding more than the rows need.
-Texture* loadWhole(const PngChunks& chunks, std::size_t size, bool& overflowed)
+bool loadWhole(const PngChunks& chunks, std::size_t size, const PixelPlane& plane, bool& overflowed)
 {
     const std::unique_ptr<unsigned char, FreeBytes> data(inflatePngImageData(chunks, size, overflowed));
     if (data == nullptr) {
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<Texture> texture = makePngTexture(chunks.header);
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    PngRowPlacement placement(chunks, *texture);
+    PngRowPlacement placement(chunks, plane);
     PngRowUnfilter rows(chunks.header, placement);
     std::size_t taken = 0;
-    if (!rows.take(data.get(), size, taken)) {
-        return nullptr;
-    }
-    return texture.release();
+    return rows.take(data.get(), size, taken);
 }
 
 // Inflates the image data a band at a time, unfiltering each band's whole rows into the
-// texture, then inflates any surplus only to count it. The stream's faults outrank a row's
+// picture, then inflates any surplus only to count it. The stream's faults outrank a row's
 // filter type, as when the data is inflated before any row is read.
-Texture* loadStreaming(const PngChunks& chunks, std::size_t size, std::size_t bandBytes)
+bool loadStreaming(const PngChunks& chunks, std::size_t size, std::size_t bandBytes, const PixelPlane& plane)
 {
-    std::unique_ptr<Texture> texture = makePngTexture(chunks.header);
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    PngRowPlacement placement(chunks, *texture);
+    PngRowPlacement placement(chunks, plane);
     PngRowUnfilter rows(chunks.header, placement);
     PngImageStream stream(chunks, size);
     std::vector<unsigned char> band(std::max(bandBytes, 2 * rows.longestRow()));
@@ -88,41 +78,48 @@ Texture* loadStreaming(const PngChunks& chunks, std::size_t size, std::size_t ba
         std::memmove(band.data(), band.data() + taken, filled - taken);
         filled -= taken;
     }
-    if (!stream.finish() || rowsRefused) {
-        return nullptr;
-    }
-    return texture.release();
+    return stream.finish() && !rowsRefused;
 }
 
 } // namespace
 
-Texture* decodePng(const FileData& file, const PngInflating& inflating)
+std::unique_ptr<Image> decodePng(const FileData& file, ImagePart part, const PngInflating& inflating)
 {
-    const std::size_t available = static_cast<std::size_t>(std::max(0, file.length - file.position));
-    if (available < sizeof signature || std::memcmp(file.current(), signature, sizeof signature) != 0) {
-        return refuseLoad("not a PNG file: it does not start with the PNG signature");
-    }
     PngChunks chunks;
-    if (!readPngChunks(file, chunks)) {
+    if (!checkSignature(file) || !readPngChunks(file, chunks)) {
         return nullptr;
     }
     const PngHeader& header = chunks.header;
-    if (!checkImageSize(header.width, header.height)
-        || !checkDecodeBudget(imageByteCount(header.width, header.height, PngRowPlacement::componentsFor(header)))) {
+    if (!checkImageSize(header.width, header.height)) {
         return nullptr;
     }
+    std::unique_ptr<Image> image = makePlainImage(PngRowPlacement::pictureOf(chunks), part, false);
     const std::size_t size = static_cast<std::size_t>(pngImageDataSize(header));
-    if (!checkPngImageDataStart(chunks, size)) {
+    if (!image || !checkPngImageDataStart(chunks, size)) {
         return nullptr;
     }
+    const PixelPlane plane = planeOf(*image);
     if (inflatesWhole(chunks, size, inflating.wholeLimit)) {
         bool overflowed = false;
-        Texture* texture = loadWhole(chunks, size, overflowed);
-        if (texture != nullptr || !overflowed) {
-            return texture;
+        if (loadWhole(chunks, size, plane, overflowed)) {
+            return image;
+        }
+        if (!overflowed) {
+            return nullptr;
         }
     }
-    return loadStreaming(chunks, size, inflating.bandBytes);
+    return loadStreaming(chunks, size, inflating.bandBytes, plane) ? std::move(image) : nullptr;
+}
+
+bool readPngInfo(const FileData& file, ImageInfo& info)
+{
+    PngChunks chunks;
+    if (!checkSignature(file) || !readPngHeaderChunks(file, chunks)
+        || !checkImageSize(chunks.header.width, chunks.header.height)) {
+        return false;
+    }
+    info = plainImageInfo(PngRowPlacement::pictureOf(chunks));
+    return true;
 }
 
 } // namespace glintvale

@@ -1,21 +1,22 @@
 #include "png/PngImage.h"
 
-#include "LegacyImage.h"
-#include "png/PngLoader.h"
+#include "common/LoadRefusal.h"
+#include "png/PngDecode.h"
 
 namespace glintvale {
 
 namespace png {
 
-std::unique_ptr<Image> decodeImage(FileData& file, ImagePart)
+std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part)
 {
-    PngLoader loader;
-    return imageFromTexture(loader.load(&file));
+    clearLoadFailure();
+    return decodePng(file, part);
 }
 
 bool readInfo(FileData& file, ImageInfo& info)
 {
-    return infoFromDecode(decodeImage, file, info);
+    clearLoadFailure();
+    return readPngInfo(file, info);
 }
 
 } // namespace png

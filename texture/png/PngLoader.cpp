@@ -1,15 +1,13 @@
 #include "png/PngLoader.h"
 
-#include "FileData.h"
-#include "common/LoadRefusal.h"
-#include "png/PngDecode.h"
+#include "TextureFromImage.h"
+#include "png/PngImage.h"
 
 namespace glintvale {
 
 Texture* PngLoader::load(FileData* file)
 {
-    clearLoadFailure();
-    return decodePng(*file);
+    return textureFromImage(png::decodeImage(*file, ImagePart::firstPicture), 0).release();
 }
 
 } // namespace glintvale

@@ -1,8 +1,5 @@
 #include "png/PngRowPlacement.h"
 
-#include "Texture.h"
-#include "common/PixelStore.h"
-
 #include <cstddef>
 #include <cstring>
 
@@ -18,8 +15,7 @@ inline unsigned packedSample(const unsigned char* row, std::uint32_t i, int dept
     return (row[bit >> 3] >> shift) & ((1u << depth) - 1);
 }
 
-// Every `stride`-th byte of `in` from the first, `count` of them: the high bytes of 16-bit
-// samples, or the alpha of grey with alpha.
+// Every `stride`-th byte of `in` from the first, `count` of them: the high bytes of 16-bit samples.
 void everyNthByte(const unsigned char* in, unsigned char* out, std::size_t count, std::size_t stride)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -27,7 +23,7 @@ void everyNthByte(const unsigned char* in, unsigned char* out, std::size_t count
     }
 }
 
-// Pixels of `components` bytes from a packed pass row to every `xStep`-th place of a texture row.
+// Pixels of `components` bytes from a packed pass row to every `xStep`-th place of a picture row.
 template <int components>
 void spread(const unsigned char* in, unsigned char* out, std::uint32_t count, std::uint32_t xStep)
 {
@@ -37,71 +33,66 @@ void spread(const unsigned char* in, unsigned char* out, std::uint32_t count, st
     }
 }
 
-} // namespace
-
-int PngRowPlacement::componentsFor(const PngHeader& header)
+Channels channelsOf(const PngChunks& chunks)
 {
-    switch (header.colorType) {
-    case pngRgb:
-    case pngPalette: return 3;
-    case pngRgba: return 4;
-    default: return 1;
+    switch (chunks.header.colorType) {
+    case pngGrey: return Channels::grey;
+    case pngGreyAlpha: return Channels::greyAlpha;
+    case pngRgba: return Channels::rgba;
+    case pngPalette: return chunks.paletteAlpha != nullptr ? Channels::rgba : Channels::rgb;
+    default: return Channels::rgb;
     }
 }
 
-PngRowPlacement::PngRowPlacement(const PngChunks& chunks, Texture& texture)
-    : header(chunks.header)
-    , texture(texture)
-    , components(componentsFor(chunks.header))
-    , direct(header.interlace == 0 && header.bitDepth == 8 && header.colorType != pngPalette
-          && header.colorType != pngGreyAlpha)
+} // namespace
+
+PlainPicture PngRowPlacement::pictureOf(const PngChunks& chunks)
 {
+    const Channels channels = channelsOf(chunks);
+    const int textureComponents = channels == Channels::greyAlpha ? 1 : chunks.header.colorType == pngPalette ? 3 : 0;
+    return {static_cast<int>(chunks.header.width), static_cast<int>(chunks.header.height), channels,
+        textureComponents};
+}
+
+PngRowPlacement::PngRowPlacement(const PngChunks& chunks, const PixelPlane& plane)
+    : header(chunks.header)
+    , rows(plane, true)
+    , components(plane.components)
+    , direct(header.interlace == 0 && header.bitDepth == 8 && header.colorType != pngPalette)
+{
+    palette.fill(SourcePixel {0, 0, 0, 255});
     for (int i = 0; i < chunks.paletteEntries; ++i) {
         const unsigned char* entry = chunks.palette + 3 * i;
-        palette[i] = SourcePixel { entry[0], entry[1], entry[2], 0 };
+        palette[i] = SourcePixel {entry[0], entry[1], entry[2], 255};
+    }
+    for (int i = 0; i < chunks.paletteAlphaEntries; ++i) {
+        palette[i].alpha = chunks.paletteAlpha[i];
     }
     if (header.interlace != 0) {
         passRow.resize(static_cast<std::size_t>(header.width) * components);
     }
 }
 
-unsigned char* PngRowPlacement::textureRow(std::uint32_t y) const
-{
-    return texture.pixels + static_cast<std::size_t>(header.height - 1 - y) * header.width * components;
-}
-
 unsigned char* PngRowPlacement::directRow(std::uint32_t y) const
 {
-    return direct ? textureRow(y) : nullptr;
+    return direct ? rows.row(static_cast<int>(y)) : nullptr;
 }
 
 void PngRowPlacement::convert(const unsigned char* in, unsigned char* out, std::uint32_t count) const
 {
     const int depth = header.bitDepth;
-    const std::size_t samples = static_cast<std::size_t>(count) * components;
-    switch (header.colorType) {
-    case pngPalette:
-        if (depth == 8) {
-            storePixels(out, static_cast<int>(count), 3, [&](int i) { return palette[in[i]]; });
-        } else {
-            storePixels(out, static_cast<int>(count), 3, [&](int i) { return palette[packedSample(in, i, depth)]; });
-        }
+    if (header.colorType == pngPalette) {
+        expandIndices(palette, in, depth, out, static_cast<int>(count), components);
         return;
-    case pngGreyAlpha:
-        everyNthByte(in + (depth == 16 ? 2 : 1), out, count, depth == 16 ? 4 : 2);
-        return;
-    case pngGrey:
-        if (depth < 8) {
-            const unsigned scale = 255 / ((1u << depth) - 1);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                out[i] = static_cast<unsigned char>(packedSample(in, i, depth) * scale);
-            }
-            return;
-        }
-        break;
-    default:
-        break;
     }
+    if (header.colorType == pngGrey && depth < 8) {
+        const unsigned scale = 255 / ((1u << depth) - 1);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            out[i] = static_cast<unsigned char>(packedSample(in, i, depth) * scale);
+        }
+        return;
+    }
+    const std::size_t samples = static_cast<std::size_t>(count) * components;
     if (depth == 16) {
         everyNthByte(in, out, samples, 2);
     } else {
@@ -112,7 +103,7 @@ void PngRowPlacement::convert(const unsigned char* in, unsigned char* out, std::
 void PngRowPlacement::put(const PngPass& pass, std::uint32_t row, const unsigned char* bytes)
 {
     const std::uint32_t y = pass.yStart + row * pass.yStep;
-    unsigned char* out = textureRow(y);
+    unsigned char* out = rows.row(static_cast<int>(y));
     if (pass.xStep == 1) {
         if (out != bytes) {
             convert(bytes, out, pass.width);
@@ -123,6 +114,7 @@ void PngRowPlacement::put(const PngPass& pass, std::uint32_t row, const unsigned
     unsigned char* first = out + static_cast<std::size_t>(pass.xStart) * components;
     switch (components) {
     case 1: spread<1>(passRow.data(), first, pass.width, pass.xStep); break;
+    case 2: spread<2>(passRow.data(), first, pass.width, pass.xStep); break;
     case 3: spread<3>(passRow.data(), first, pass.width, pass.xStep); break;
     default: spread<4>(passRow.data(), first, pass.width, pass.xStep); break;
     }

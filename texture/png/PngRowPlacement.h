@@ -1,11 +1,13 @@
-// Unfiltered PNG rows written into a texture: each sample reduced to the 8 bits of the
-// texture (16-bit samples keep their high byte, 1-, 2- and 4-bit grey is scaled to 0..255),
-// palette indices looked up (an index past the palette is black), grey with alpha kept as its
-// alpha, and the pixels of an Adam7 pass spread to their places. The top row of the picture
-// is the texture's last row. Transparency chunks and gamma are not applied.
+// Unfiltered PNG rows written into the picture: each sample reduced to 8 bits (16-bit samples
+// keep their high byte, 1-, 2- and 4-bit grey is scaled to 0..255), palette indices looked up
+// (an index past the palette is opaque black; a tRNS chunk gives the entries their alpha), and
+// the pixels of an Adam7 pass spread to their places. The top row of the picture is its last
+// row in memory. Colour keys and gamma are not applied.
 #pragma once
 
-#include "Texture.h"
+#include "common/Palette.h"
+#include "common/PictureRows.h"
+#include "common/PlainPicture.h"
 #include "png/PngChunks.h"
 
 #include <cstdint>
@@ -13,17 +15,17 @@
 
 namespace glintvale {
 
-class Texture;
-
 class PngRowPlacement {
 public:
-    // `texture` has the header's size and componentsFor(header) components.
-    PngRowPlacement(const PngChunks& chunks, Texture& texture);
+    // `plane` has the size and channels of pictureOf(chunks).
+    PngRowPlacement(const PngChunks& chunks, const PixelPlane& plane);
 
-    static int componentsFor(const PngHeader& header);
+    // What the file holds: grey (with alpha, of which a texture keeps the alpha), RGB, RGBA,
+    // or a palette's colours, with alpha where a tRNS chunk gives it (which a texture drops).
+    static PlainPicture pictureOf(const PngChunks& chunks);
 
-    // The texture bytes of the picture's row y when the file's unfiltered rows are already
-    // texture rows byte for byte (8-bit grey, RGB and RGBA, not interlaced); null otherwise.
+    // The picture's bytes of row y (top first) when the file's unfiltered rows are already
+    // picture rows byte for byte (8 bits a sample, no palette, not interlaced); null otherwise.
     unsigned char* directRow(std::uint32_t y) const;
 
     // Writes unfiltered row `row` of `pass`.
@@ -31,13 +33,12 @@ public:
 
 private:
     void convert(const unsigned char* in, unsigned char* out, std::uint32_t count) const;
-    unsigned char* textureRow(std::uint32_t y) const;
 
     const PngHeader& header;
-    Texture& texture;
+    PictureRows rows;
     int components;
     bool direct;
-    SourcePixel palette[256] = {};
+    Palette palette;
     std::vector<unsigned char> passRow; // the converted pixels of one interlaced pass row
 };
 

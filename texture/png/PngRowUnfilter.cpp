@@ -37,8 +37,8 @@ bool PngRowUnfilter::refuseFilter(std::uint32_t filter) const
     return false;
 }
 
-// Where row `passRow` of the pass is unfiltered: straight into the texture when its bytes are
-// texture bytes, else in place after its filter byte.
+// Where row `passRow` of the pass is unfiltered: straight into the picture when its bytes are
+// picture bytes, else in place after its filter byte.
 unsigned char* PngRowUnfilter::rowOutput(std::uint32_t passRow, unsigned char* data) const
 {
     const PngPass& current = passes[pass];

@@ -1,5 +1,5 @@
 // The rows of a PNG file's inflated image data unfiltered in the order the data holds them,
-// pass after pass, and handed to the texture as they come: the data may arrive whole or in
+// pass after pass, and handed to the picture as they come: the data may arrive whole or in
 // pieces of whole rows.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "NewTexture.h"
 #include "common/ImageSize.h"
 #include "common/PixelStore.h"
-#include "common/TextureRows.h"
+#include "common/PictureRows.h"
 
 #include <csetjmp>
 #include <cstdlib>
@@ -115,7 +115,7 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
         return nullptr;
     }
 
-    const TextureRows placement(*texture, true);
+    const PictureRows placement(PixelPlane { texture->pixels, texture->width, texture->height, components }, true);
     for (png_uint_32 i = 0; i < height; ++i) {
         rows[i] = direct ? placement.row(static_cast<int>(i)) : rowData + i * rowBytes;
     }
@@ -129,7 +129,7 @@ Texture* decode(png_structp png, png_infop info, png_infop endInfo)
         }
         for (png_uint_32 i = 0; i < height; ++i) {
             convertRow(rows[i], colorType, palette, paletteSize, scratch, static_cast<int>(width));
-            placement.put(static_cast<int>(i), scratch);
+            texture->putRow(texture->height - 1 - static_cast<int>(i), scratch);
         }
     }
 
