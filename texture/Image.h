@@ -117,7 +117,7 @@ private:
 
 // The whole file, chosen by the extension of its name and, where that fails, by its first
 // bytes, as loadTexture chooses. Null, with lastLoadFailure() set, when it cannot be decoded.
-// Nothing is printed.
+// The library prints nothing of its own (libjpeg still warns of a damaged JPEG on standard error).
 GLINTVALE_API std::unique_ptr<Image> loadImage(const char* fileName);
 GLINTVALE_API std::unique_ptr<Image> loadImageFromMemory(const void* bytes, std::size_t size, const char* name);
 

@@ -42,15 +42,10 @@ std::unique_ptr<Image> makePlainImage(const PlainPicture& picture, ImagePart par
 
 ImageInfo plainImageInfo(const PlainPicture& picture)
 {
-    // A picture of one texel of the same channels names the format as the whole one would.
-    PlainPicture oneTexel = picture;
-    oneTexel.width = 1;
-    oneTexel.height = 1;
-    Image probe(shapeOf(oneTexel), false);
-    describe(probe, picture);
-    ImageInfo info = probe.info();
-    info.width = picture.width;
-    info.height = picture.height;
+    ImageInfo info = Image::infoFor(shapeOf(picture));
+    if (picture.textureComponents != 0) {
+        info.components = picture.textureComponents;
+    }
     return info;
 }
 
