@@ -1,20 +1,23 @@
 # `cmake --install` puts the libraries (static, or shared with -DBUILD_SHARED_LIBS=ON), their
 # public headers (under include/glintvale, where they name each other bare), the
 # image tool, a package configuration for find_package(Glintvale CONFIG) and pkg-config files
-# (glintvale-texture.pc, glintvale.pc) under the prefix.
+# (glintvale-image.pc, glintvale-texture.pc, glintvale.pc) under the prefix.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(GLINTVALE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Glintvale)
-set(GLINTVALE_LIBRARIES texture engine objects)
+set(GLINTVALE_LIBRARIES image texture engine objects)
 
 # Installed as libglintvale-texture and so on: plain libtexture or libengine would meet other
 # projects' libraries in a shared prefix.
+# A shared library finds the ones it is built on (the texture library its image library)
+# beside it, wherever the prefix is.
 foreach(library IN LISTS GLINTVALE_LIBRARIES)
   set_target_properties(${library} PROPERTIES
     OUTPUT_NAME glintvale-${library}
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH "$ORIGIN")
 endforeach()
 # The installed tool finds the installed shared libraries beside it.
 set_target_properties(glintvale-texture PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
@@ -28,7 +31,8 @@ install(TARGETS ${GLINTVALE_LIBRARIES} EXPORT GlintvaleTargets
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glintvale
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
 )
-install(FILES ${GLINTVALE_TEXTURE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glintvale)
+install(FILES ${GLINTVALE_IMAGE_PUBLIC_HEADERS} ${GLINTVALE_TEXTURE_PUBLIC_HEADERS}
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glintvale)
 install(TARGETS glintvale-texture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(EXPORT GlintvaleTargets NAMESPACE Glintvale:: DESTINATION ${GLINTVALE_PACKAGE_DIR})
@@ -48,17 +52,21 @@ file(RELATIVE_PATH GLINTVALE_PKGCONFIG_PREFIX /prefix/${GLINTVALE_PKGCONFIG_DIR}
 string(REGEX REPLACE "/$" "" GLINTVALE_PKGCONFIG_PREFIX "${GLINTVALE_PKGCONFIG_PREFIX}")
 # libastcenc has no pkg-config file of its own: it is named as a library.
 if(BUILD_SHARED_LIBS)
-  set(GLINTVALE_TEXTURE_REQUIRES "gl glew")
-  set(GLINTVALE_TEXTURE_REQUIRES_PRIVATE "glu libjpeg zlib libzstd libdeflate")
-  set(GLINTVALE_TEXTURE_LIBS "")
-  set(GLINTVALE_TEXTURE_LIBS_PRIVATE "-lastcenc")
+  set(GLINTVALE_IMAGE_REQUIRES "")
+  set(GLINTVALE_IMAGE_REQUIRES_PRIVATE "libjpeg zlib libzstd libdeflate")
+  set(GLINTVALE_IMAGE_LIBS "")
+  set(GLINTVALE_IMAGE_LIBS_PRIVATE "-lastcenc")
+  set(GLINTVALE_TEXTURE_REQUIRES "glintvale-image gl glew")
+  set(GLINTVALE_TEXTURE_REQUIRES_PRIVATE "glu")
 else()
-  set(GLINTVALE_TEXTURE_REQUIRES "gl glew glu libjpeg zlib libzstd libdeflate")
+  set(GLINTVALE_IMAGE_REQUIRES "libjpeg zlib libzstd libdeflate")
+  set(GLINTVALE_IMAGE_REQUIRES_PRIVATE "")
+  set(GLINTVALE_IMAGE_LIBS " -lastcenc")
+  set(GLINTVALE_IMAGE_LIBS_PRIVATE "")
+  set(GLINTVALE_TEXTURE_REQUIRES "glintvale-image gl glew glu")
   set(GLINTVALE_TEXTURE_REQUIRES_PRIVATE "")
-  set(GLINTVALE_TEXTURE_LIBS " -lastcenc")
-  set(GLINTVALE_TEXTURE_LIBS_PRIVATE "")
 endif()
-foreach(package glintvale-texture glintvale)
+foreach(package glintvale-image glintvale-texture glintvale)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${package}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc DESTINATION ${GLINTVALE_PKGCONFIG_DIR})
 endforeach()

@@ -2,6 +2,7 @@
 // blocks behind each and what its decoded texels hold.
 #pragma once
 
+#include "common/InternalApi.h"
 #include "blocks/BlockLevels.h"
 
 #include <string>
@@ -24,20 +25,20 @@ struct CompressedFormat {
 };
 
 // Null for a format that is not one of the S3TC, RGTC, BPTC, ETC, EAC, 2D ASTC or UASTC formats.
-const CompressedFormat* findCompressedFormat(int glFormat);
+GLINTVALE_INTERNAL_API const CompressedFormat* findCompressedFormat(int glFormat);
 
 // The components a compressed texture of this format reports: BC1 as RGB whatever its alpha
 // mode, the others as their decoded texels hold them.
-int textureComponents(const CompressedFormat& format);
+GLINTVALE_INTERNAL_API int textureComponents(const CompressedFormat& format);
 
 // The format a texture of these blocks holds: sRGB forms as their UNORM twins, since the
 // library reads every format's texels as stored.
-int linearFormat(const CompressedFormat& format);
+GLINTVALE_INTERNAL_API int linearFormat(const CompressedFormat& format);
 
 // The format's name as the picture model gives it ("BC7_UNORM", "ETC2_RGB8_SRGB", "ASTC_6x6").
 std::string modelFormatName(const CompressedFormat& format);
 
 // Why a compressed format the library knows of cannot be decoded (3D ASTC); null otherwise.
-const char* undecodableFormatReason(int glFormat);
+GLINTVALE_INTERNAL_API const char* undecodableFormatReason(int glFormat);
 
 } // namespace glintvale

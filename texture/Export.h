@@ -1,4 +1,4 @@
-// Marks what the shared texture library exports; everything else in it stays hidden.
+// Marks what the shared image and texture libraries export; everything else in them stays hidden.
 #pragma once
 
 #define GLINTVALE_API __attribute__((visibility("default")))

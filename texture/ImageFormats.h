@@ -3,6 +3,7 @@
 // first bytes.
 #pragma once
 
+#include "common/InternalApi.h"
 #include "FileData.h"
 #include "Image.h"
 
@@ -35,7 +36,7 @@ struct ImageFormat {
 };
 
 // The format registered under a lower-case extension ("jpg" and "jpeg" alike); null for none.
-const ImageFormat* imageFormatFor(const std::string& key);
+GLINTVALE_INTERNAL_API const ImageFormat* imageFormatFor(const std::string& key);
 
 // The format whose signature the file starts with; null for none.
 const ImageFormat* imageFormatOf(const FileData& file);
@@ -46,7 +47,7 @@ const ImageFormat* imageFormatOf(const FileData& file);
 const char* extensionOf(const char* fileName);
 
 // Lower-case ASCII letters, the registry's keys.
-std::string lowerCase(const char* text);
+GLINTVALE_INTERNAL_API std::string lowerCase(const char* text);
 
 // One way of decoding a file with the format a key names, for chooseAndDecode.
 class FormatReading {
@@ -73,11 +74,13 @@ enum class ReadOutcome { decoded, notOpened, refused };
 
 // The file opened by name as `reading` says, or the bytes read in place, and decoded with
 // chooseAndDecode; what was decoded from a file that changed meanwhile is discarded.
-ReadOutcome readNamedFile(FormatReading& reading, const char* fileName, FileData::Reading whole);
-ReadOutcome readBytes(FormatReading& reading, const void* bytes, std::size_t size, const char* name);
+GLINTVALE_INTERNAL_API ReadOutcome readNamedFile(FormatReading& reading, const char* fileName, FileData::Reading whole);
+GLINTVALE_INTERNAL_API ReadOutcome readBytes(
+    FormatReading& reading, const void* bytes, std::size_t size, const char* name);
 
 // Part of a file by name or from memory, chosen and checked as loadImage does.
-std::unique_ptr<Image> loadImagePart(const char* fileName, ImagePart part);
-std::unique_ptr<Image> loadImagePartFromMemory(const void* bytes, std::size_t size, const char* name, ImagePart part);
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> loadImagePart(const char* fileName, ImagePart part);
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> loadImagePartFromMemory(
+    const void* bytes, std::size_t size, const char* name, ImagePart part);
 
 } // namespace glintvale

@@ -25,12 +25,15 @@ VERSION = os.environ["GLINTVALE_VERSION"]
 SOVERSION = VERSION.split(".")[0]
 
 CONSUMER_SOURCE = os.path.join(SOURCE, "tests", "package", "consumer")
-LIBRARIES = ["glintvale-texture", "glintvale-engine", "glintvale-objects"]
-TEXTURE_HEADERS = ["CompressedTexture.h", "CreateTexture.h", "Export.h", "FileData.h", "FileSource.h", "LoadFailure.h",
-                   "LoaderRegistry.h", "Texture.h", "TextureLoader.h", "BmpLoader.h", "DdsLoader.h", "JpegLoader.h",
-                   "PngLoader.h", "TgaLoader.h", "CubeTexture.h", "Ktx1Loader.h", "Ktx2Loader.h", "Image.h",
-                   "BasisLoader.h", "SourcePixel.h"]
-HEADERS = TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txcSphere.h"]
+LIBRARIES = ["glintvale-image", "glintvale-texture", "glintvale-engine", "glintvale-objects"]
+# The decoding library's headers, which a program without any graphics library includes.
+IMAGE_HEADERS = ["Export.h", "FileData.h", "FileSource.h", "Image.h", "LoadFailure.h"]
+TEXTURE_HEADERS = ["CompressedTexture.h", "CreateTexture.h", "LoaderRegistry.h",
+                   "Texture.h", "TextureLoader.h", "BmpLoader.h", "DdsLoader.h", "JpegLoader.h", "PngLoader.h",
+                   "TgaLoader.h", "CubeTexture.h", "Ktx1Loader.h", "Ktx2Loader.h", "BasisLoader.h", "SourcePixel.h"]
+HEADERS = IMAGE_HEADERS + TEXTURE_HEADERS + ["txEngine.h", "txCamera.h", "txGraphWindow.h", "txcSphere.h"]
+# Libraries a decode-only program must not need, as ldd names them.
+GRAPHICS_LIBRARIES = ("libGL.", "libGLU.", "libGLEW.", "libglut.", "libOpenGL.", "libGLX.", "libEGL.", "libX11.")
 # The engine's own helpers, whose short global names would meet a user's, and the texture
 # library's readers, block decoders and pixel stores.
 PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h",
@@ -38,17 +41,28 @@ PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "Field
                    "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h", "KtxImage.h",
                    "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h", "NewTexture.h", "LoadRefusal.h",
                    "DecodeBudget.h", "LevelReader.h", "Supercompression.h"]
-# What the shared texture library may export: the public classes and functions.
-PUBLIC_NAMES = {"Texture", "CompressedTexture", "FileData", "FileSource", "TextureLoader", "BmpLoader", "DdsLoader",
-                "JpegLoader", "PngLoader", "TgaLoader", "openFileData", "fileSources", "loaderRegistry",
-                "registerLoader", "registerStandardLoaders", "loadTexture", "loadTextureFromMemory", "setDecodeBudget",
-                "createTexture2D", "createTexture", "lastLoadFailure", "CubeTexture", "Ktx1Loader", "Ktx2Loader", "BasisLoader", "loadCubeTexture",
-                "createTextureCube", "setDecodeThreads", "Image", "loadImage", "loadImageFromMemory", "readImageInfo",
-                "readImageInfoFromMemory", "channelCount"}
+# What each shared library may export: the public classes and functions.
+PUBLIC_NAMES = {
+    "glintvale-image": {"Image", "loadImage", "loadImageFromMemory", "readImageInfo", "readImageInfoFromMemory",
+                        "channelCount", "setDecodeThreads", "setDecodeBudget", "lastLoadFailure", "FileData",
+                        "FileSource", "fileSources",
+                        # The decoding that the texture library built on it calls (GLINTVALE_INTERNAL_API),
+                        # by their top-level names inside glintvale: the format namespaces among them.
+                        "basis", "bmp", "dds", "jpeg", "ktx", "png", "tga", "pixels", "checkDecodeBudget",
+                        "clearLoadFailure", "refuseLoad", "decodeBlockLevel", "levelBytes", "findCompressedFormat",
+                        "linearFormat", "textureComponents", "undecodableFormatReason", "imageFormatFor", "lowerCase",
+                        "loadImagePart", "loadImagePartFromMemory", "openFile", "readBytes", "readNamedFile",
+                        "uastcLevelToAstc", "uastcLevelToBc7"},
+    "glintvale-texture": {"Texture", "CompressedTexture", "TextureLoader", "BmpLoader",
+                          "DdsLoader", "JpegLoader", "PngLoader", "TgaLoader", "openFileData",
+                          "loaderRegistry", "registerLoader", "registerStandardLoaders", "loadTexture",
+                          "loadTextureFromMemory", "createTexture2D", "CubeTexture", "Ktx1Loader", "Ktx2Loader",
+                          "BasisLoader", "loadCubeTexture", "createTextureCube", "createTexture"},
+}
 COMMON_FILES = ["bin/glintvale-texture",
                 "lib/cmake/Glintvale/GlintvaleConfig.cmake", "lib/cmake/Glintvale/GlintvaleConfigVersion.cmake",
                 "lib/cmake/Glintvale/GlintvaleTargets.cmake",
-                "lib/pkgconfig/glintvale.pc", "lib/pkgconfig/glintvale-texture.pc"]
+                "lib/pkgconfig/glintvale.pc", "lib/pkgconfig/glintvale-texture.pc", "lib/pkgconfig/glintvale-image.pc"]
 IMAGES = [os.path.join(SOURCE, "Resources", "Images", name) for name in ("1.bmp", "4.jpg")]
 EXPECTED_CONSUMER = [f"{IMAGES[0]}: 256x256, 3 components", f"{IMAGES[1]}: 512x512, 3 components",
                      "the unit sphere holds the origin: yes"]
@@ -56,6 +70,8 @@ MISSING = "no-such-image.png"
 EXPECTED_LOAD_TEXTURE = [f"{IMAGES[0]}: 256x256, 3 components",
                          f"{MISSING}: cannot open the file: No such file or directory",
                          "the program's own texture: 11"]
+EXPECTED_DECODE_IMAGE = [f"{IMAGES[0]}: 256x256 RGB8, 1 level, top left {{}}",
+                         f"{MISSING}: cannot open the file: No such file or directory"]
 
 
 def fail(message):
@@ -144,23 +160,38 @@ def namespace_of(mangled):
     return "" if name.startswith("__") else None
 
 
+def included_files(flags, source):
+    """Every header the compiler opens for source, as -H lists them."""
+    result = subprocess.run([COMPILER, "-std=c++17", "-fsyntax-only", "-H", *flags, source], capture_output=True,
+                            text=True)
+    return [line.lstrip(". ") for line in result.stderr.splitlines() if line.startswith(".")]
+
+
 def check_surface(prefix, shared, env):
-    """The texture library as a user's program meets it."""
-    flags = run("pkg-config", "--cflags", "glintvale-texture", env=env).split()
-    for header in TEXTURE_HEADERS:
-        source = os.path.join(prefix, "includes-" + header.replace(".h", ".cpp"))
-        with open(source, "w") as file:
-            file.write(f"#include <glintvale/{header}>\n")
-        run(COMPILER, "-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", *flags, source)
-    library = os.path.join(prefix, "lib", "libglintvale-texture." + ("so" if shared else "a"))
-    names = defined_names(library, dynamic=shared)
-    outside = sorted({name for mangled, name in names if namespace_of(mangled) is None})
-    if outside:
-        fail(f"{library} defines names outside glintvale: {outside[:20]}")
-    if shared:
-        internal = sorted({namespace_of(mangled) for mangled, name in names} - PUBLIC_NAMES - {""})
-        if internal:
-            fail(f"{library} exports internal names: {internal}")
+    """The image and texture libraries as a user's program meets them."""
+    for package, headers in (("glintvale-image", IMAGE_HEADERS), ("glintvale-texture", TEXTURE_HEADERS)):
+        flags = run("pkg-config", "--cflags", package, env=env).split()
+        for header in headers:
+            source = os.path.join(prefix, "includes-" + header.replace(".h", ".cpp"))
+            with open(source, "w") as file:
+                file.write(f"#include <glintvale/{header}>\n")
+            run(COMPILER, "-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", *flags, source)
+            graphics = [name for name in included_files(flags, source) if "/GL/" in name]
+            if package == "glintvale-image" and graphics:
+                fail(f"{header} of the decoding library includes graphics headers: {graphics}")
+        library = os.path.join(prefix, "lib", f"lib{package}." + ("so" if shared else "a"))
+        names = defined_names(library, dynamic=shared)
+        outside = sorted({name for mangled, name in names if namespace_of(mangled) is None})
+        if outside:
+            fail(f"{library} defines names outside glintvale: {outside[:20]}")
+        if shared:
+            internal = sorted({namespace_of(mangled) for mangled, name in names} - PUBLIC_NAMES[package] - {""})
+            if internal:
+                fail(f"{library} exports internal names: {internal}")
+    libs = run("pkg-config", "--libs", "--static", "glintvale-image", env=env).split()
+    graphics = [flag for flag in libs if flag in ("-lGL", "-lGLU", "-lGLEW", "-lglut", "-lOpenGL", "-lGLX")]
+    if graphics:
+        fail(f"pkg-config --libs --static glintvale-image names graphics libraries: {graphics}")
 
 
 def check_outputs(kind, program, arguments, expected, env, allowed=(0,)):
@@ -176,12 +207,28 @@ def check_linkage(program, shared, env):
         fail(f"{program} {'does not link' if shared else 'links'} the shared texture library:\n{linked}")
 
 
+def check_decode_only(program, shared, env):
+    linked = run("ldd", program, env=env)
+    graphics = [line.strip() for line in linked.splitlines() if line.strip().startswith(GRAPHICS_LIBRARIES)]
+    if graphics:
+        fail(f"{program} links graphics libraries:\n{linked}")
+    if (f"libglintvale-image.so.{SOVERSION}" in linked) != shared or "libglintvale-texture" in linked:
+        fail(f"{program} does not link the {'shared' if shared else 'static'} image library alone:\n{linked}")
+    return linked
+
+
 def check_consumers(folder, kind, shared, env):
     for name in ("consumer", "load-texture"):
         check_linkage(os.path.join(folder, name), shared, env)
     check_outputs(kind, os.path.join(folder, "consumer"), IMAGES, EXPECTED_CONSUMER, env)
     check_outputs(kind, os.path.join(folder, "load-texture"), [IMAGES[0], MISSING], EXPECTED_LOAD_TEXTURE, env,
                   allowed=(1,))
+    decoder = os.path.join(folder, "decode-image")
+    linked = check_decode_only(decoder, shared, env)
+    output = run(decoder, IMAGES[0], MISSING, env=env, allowed=(1,)).splitlines()
+    if len(output) != 2 or not output[0].startswith(EXPECTED_DECODE_IMAGE[0].format("")) or output[1] != EXPECTED_DECODE_IMAGE[1]:
+        fail(f"{kind} decode-image printed {output}, expected {EXPECTED_DECODE_IMAGE}")
+    return linked
 
 
 def check_kind(build, shared, scratch):
@@ -202,7 +249,7 @@ def check_kind(build, shared, scratch):
     run(CMAKE, "--build", with_cmake)
     # CMake records the installed libraries' folder in what it links: no search path needed.
     plain = {key: value for key, value in env.items() if key != "LD_LIBRARY_PATH"}
-    check_consumers(with_cmake, f"{kind} CMake", shared, plain)
+    linked = check_consumers(with_cmake, f"{kind} CMake", shared, plain)
 
     with_make = os.path.join(scratch, f"{kind}-make")
     os.mkdir(with_make)
@@ -215,6 +262,10 @@ def check_kind(build, shared, scratch):
         fail(f"the installed {kind} tool printed {tool_output!r}")
     flags = run("pkg-config", "--cflags", "--libs", "glintvale", env=env).strip()
     print(f"{kind}: installed, built with CMake and with make; pkg-config --cflags --libs glintvale: {flags}")
+    headers = sorted(os.listdir(os.path.join(prefix, "include", "glintvale")))
+    print(f"{kind}: image library headers {IMAGE_HEADERS}; texture library headers {TEXTURE_HEADERS}; "
+          f"installed: {headers}")
+    print(f"{kind}: ldd decode-image:\n{linked}")
 
 
 def main():

@@ -2,6 +2,7 @@
 // image tool and for uploads to drivers that cannot take the blocks.
 #pragma once
 
+#include "common/InternalApi.h"
 #include <cstddef>
 
 namespace glintvale {
@@ -26,7 +27,7 @@ struct BlockFormat {
 std::size_t blockBytes(BlockFamily family);
 
 // Bytes of one level of width x height texels; a dimension below 1 counts as 1.
-std::size_t levelBytes(const BlockFormat& format, int width, int height);
+GLINTVALE_INTERNAL_API std::size_t levelBytes(const BlockFormat& format, int width, int height);
 
 // One block to blockWidth x blockHeight RGBA texels (4 bytes each), rows in the order the
 // block stores them.
@@ -38,7 +39,7 @@ void decodeBlock(const BlockFormat& format, const unsigned char* block, unsigned
 // its format defines; otherwise why not. Every texel is written either way: ASTC blocks with
 // HDR end points, and a whole ASTC level the decoder had no memory for, show the LDR error
 // colour (opaque magenta).
-const char* decodeBlockLevel(const BlockFormat& format, int width, int height, const unsigned char* blocks,
-    unsigned char* out, int components);
+GLINTVALE_INTERNAL_API const char* decodeBlockLevel(const BlockFormat& format, int width, int height,
+    const unsigned char* blocks, unsigned char* out, int components);
 
 } // namespace glintvale

@@ -3,6 +3,7 @@
 // block that decodes to the ASTC error colour, opaque magenta, in either.
 #pragma once
 
+#include "common/InternalApi.h"
 #include <cstddef>
 
 namespace glintvale {
@@ -15,7 +16,7 @@ void uastcToBc7(const unsigned char* uastc, unsigned char* bc7);
 void uastcToRgba(const unsigned char* uastc, unsigned char* rgba);
 
 // Every block of a level, 16 bytes each way.
-void uastcLevelToAstc(const unsigned char* uastc, std::size_t blocks, unsigned char* astc);
-void uastcLevelToBc7(const unsigned char* uastc, std::size_t blocks, unsigned char* bc7);
+GLINTVALE_INTERNAL_API void uastcLevelToAstc(const unsigned char* uastc, std::size_t blocks, unsigned char* astc);
+GLINTVALE_INTERNAL_API void uastcLevelToBc7(const unsigned char* uastc, std::size_t blocks, unsigned char* bc7);
 
 } // namespace glintvale

@@ -1,6 +1,7 @@
 // How the library's own code sets the reason lastLoadFailure() gives.
 #pragma once
 
+#include "common/InternalApi.h"
 #include "LoadFailure.h"
 
 #include <cstddef>
@@ -8,10 +9,10 @@
 namespace glintvale {
 
 // Forgets the previous reason: every load starts with this.
-void clearLoadFailure();
+GLINTVALE_INTERNAL_API void clearLoadFailure();
 
 // Records the reason for the load in progress and returns null, so that a loader can
 // `return refuseLoad(...)`.
-std::nullptr_t refuseLoad(const char* format, ...) __attribute__((format(printf, 1, 2)));
+GLINTVALE_INTERNAL_API std::nullptr_t refuseLoad(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace glintvale

@@ -1,6 +1,7 @@
 // DDS files as the picture model, and their headers alone.
 #pragma once
 
+#include "common/InternalApi.h"
 #include "ImageFormats.h"
 
 namespace glintvale {
@@ -8,7 +9,7 @@ namespace glintvale {
 namespace dds {
 
 // Null, with the reason set, for a file the library does not read.
-std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
 
 // False, with the reason set, when the headers are refused.
 bool readInfo(FileData& file, ImageInfo& info);

@@ -1,6 +1,7 @@
 // KTX 1 and KTX 2 files as the picture model, and their headers alone.
 #pragma once
 
+#include "common/InternalApi.h"
 #include "ImageFormats.h"
 
 namespace glintvale {
@@ -8,8 +9,8 @@ namespace glintvale {
 namespace ktx {
 
 // Null, with the reason set, for a file the library does not read.
-std::unique_ptr<Image> decodeKtx1Image(FileData& file, ImagePart part);
-std::unique_ptr<Image> decodeKtx2Image(FileData& file, ImagePart part);
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeKtx1Image(FileData& file, ImagePart part);
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeKtx2Image(FileData& file, ImagePart part);
 
 // False, with the reason set, when the headers are refused.
 bool readKtx1Info(FileData& file, ImageInfo& info);

@@ -2,6 +2,7 @@
 // picture's RGBA8 view, the channels a caller asks for, and what a texture keeps of a picture.
 #pragma once
 
+#include "common/InternalApi.h"
 #include "Image.h"
 
 #include <cstddef>
@@ -22,8 +23,8 @@ enum class Keeping {
 
 // count texels of `from` channels to `components` bytes each (1 to 4). An alpha-only texel
 // reads as black with its alpha, as OpenGL shows an alpha texture.
-void convertTexels(const unsigned char* in, Channels from, unsigned char* out, int components, std::size_t count,
-    Keeping keeping);
+GLINTVALE_INTERNAL_API void convertTexels(const unsigned char* in, Channels from, unsigned char* out, int components,
+    std::size_t count, Keeping keeping);
 
 } // namespace pixels
 
