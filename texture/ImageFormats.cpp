@@ -1,13 +1,6 @@
 #include "ImageFormats.h"
 
-#include "basis/BasisImage.h"
-#include "bmp/BmpImage.h"
 #include "common/LoadRefusal.h"
-#include "dds/DdsImage.h"
-#include "jpeg/JpegImage.h"
-#include "ktx/KtxImages.h"
-#include "png/PngImage.h"
-#include "tga/TgaImage.h"
 
 #include <cstring>
 

@@ -35,6 +35,40 @@ struct ImageFormat {
     bool (*readInfo)(FileData& file, ImageInfo& info);
 };
 
+// Each format's reader: the part of a file it is asked for (null, with the reason set, for a
+// file it does not read), and the file's headers alone (false, with the reason set, when they
+// are refused).
+namespace basis {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+bool readInfo(FileData& file, ImageInfo& info);
+} // namespace basis
+namespace bmp {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+bool readInfo(FileData& file, ImageInfo& info);
+} // namespace bmp
+namespace dds {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+bool readInfo(FileData& file, ImageInfo& info);
+} // namespace dds
+namespace jpeg {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+bool readInfo(FileData& file, ImageInfo& info);
+} // namespace jpeg
+namespace ktx {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeKtx1Image(FileData& file, ImagePart part);
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeKtx2Image(FileData& file, ImagePart part);
+bool readKtx1Info(FileData& file, ImageInfo& info);
+bool readKtx2Info(FileData& file, ImageInfo& info);
+} // namespace ktx
+namespace png {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+bool readInfo(FileData& file, ImageInfo& info);
+} // namespace png
+namespace tga {
+GLINTVALE_INTERNAL_API std::unique_ptr<Image> decodeImage(FileData& file, ImagePart part);
+bool readInfo(FileData& file, ImageInfo& info);
+} // namespace tga
+
 // The format registered under a lower-case extension ("jpg" and "jpeg" alike); null for none.
 GLINTVALE_INTERNAL_API const ImageFormat* imageFormatFor(const std::string& key);
 

@@ -1,4 +1,4 @@
-#include "basis/BasisImage.h"
+#include "ImageFormats.h"
 
 #include "basis/BasisFile.h"
 #include "common/LoadRefusal.h"

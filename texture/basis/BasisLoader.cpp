@@ -1,7 +1,7 @@
 #include "basis/BasisLoader.h"
 
 #include "TextureFromImage.h"
-#include "basis/BasisImage.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

@@ -1,4 +1,4 @@
-#include "bmp/BmpImage.h"
+#include "ImageFormats.h"
 
 #include "FileData.h"
 #include "blocks/LevelBands.h"

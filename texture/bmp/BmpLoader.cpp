@@ -1,7 +1,7 @@
 #include "bmp/BmpLoader.h"
 
 #include "TextureFromImage.h"
-#include "bmp/BmpImage.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

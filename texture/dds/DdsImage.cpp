@@ -1,4 +1,4 @@
-#include "dds/DdsImage.h"
+#include "ImageFormats.h"
 
 #include "NewImage.h"
 #include "common/LoadRefusal.h"

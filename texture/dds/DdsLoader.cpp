@@ -1,7 +1,7 @@
 #include "dds/DdsLoader.h"
 
 #include "TextureFromImage.h"
-#include "dds/DdsImage.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

@@ -1,7 +1,7 @@
 // JPEG decoding with libjpeg straight from the file's bytes in memory: our own source manager
 // feeds the library, and our error manager's exit jumps back to the caller instead of ending
 // the process.
-#include "jpeg/JpegImage.h"
+#include "ImageFormats.h"
 
 #include "FileData.h"
 #include "common/ImageSize.h"

@@ -1,7 +1,7 @@
 #include "jpeg/JpegLoader.h"
 
 #include "TextureFromImage.h"
-#include "jpeg/JpegImage.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

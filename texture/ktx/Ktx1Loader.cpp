@@ -1,7 +1,7 @@
 #include "ktx/Ktx1Loader.h"
 
 #include "TextureFromImage.h"
-#include "ktx/KtxImages.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

@@ -1,7 +1,7 @@
 #include "ktx/Ktx2Loader.h"
 
 #include "TextureFromImage.h"
-#include "ktx/KtxImages.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

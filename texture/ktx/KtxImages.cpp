@@ -1,4 +1,4 @@
-#include "ktx/KtxImages.h"
+#include "ImageFormats.h"
 
 #include "common/LoadRefusal.h"
 #include "ktx/KtxFiles.h"

@@ -1,4 +1,4 @@
-#include "png/PngImage.h"
+#include "ImageFormats.h"
 
 #include "common/LoadRefusal.h"
 #include "png/PngDecode.h"

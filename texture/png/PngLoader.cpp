@@ -1,7 +1,7 @@
 #include "png/PngLoader.h"
 
 #include "TextureFromImage.h"
-#include "png/PngImage.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

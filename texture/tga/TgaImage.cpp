@@ -1,4 +1,4 @@
-#include "tga/TgaImage.h"
+#include "ImageFormats.h"
 
 #include "FileData.h"
 #include "common/FieldReader.h"

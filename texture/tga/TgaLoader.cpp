@@ -1,7 +1,7 @@
 #include "tga/TgaLoader.h"
 
 #include "TextureFromImage.h"
-#include "tga/TgaImage.h"
+#include "ImageFormats.h"
 
 namespace glintvale {
 

@@ -18,8 +18,7 @@
 #include "LoaderRegistry.h"
 #include "Texture.h"
 #include "Image.h"
-#include "basis/BasisImage.h"
-#include "ktx/KtxImages.h"
+#include "ImageFormats.h"
 #include "blocks/BlockLevels.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "Ktx2Loader.h"
 #include "LoadFailure.h"
 #include "Texture.h"
-#include "ktx/KtxImages.h"
+#include "ImageFormats.h"
 
 #include <gtest/gtest.h>
 
