@@ -7,6 +7,7 @@
 #include "LibpngReference.h"
 #include "LoadFailure.h"
 #include "PngLoader.h"
+#include "PngTestFiles.h"
 #include "TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -24,29 +25,10 @@ using namespace imagefiles;
 
 namespace {
 
+using pngtest::appendU32;
+using pngtest::chunk;
+
 constexpr unsigned char signatureBytes[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-
-void appendU32(Bytes& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<unsigned char>(value >> shift));
-    }
-}
-
-Bytes chunk(const char* type, const Bytes& data)
-{
-    Bytes out;
-    out.reserve(data.size() + 12);
-    appendU32(out, static_cast<std::uint32_t>(data.size()));
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<unsigned char>(type[i]));
-    }
-    for (const unsigned char byte : data) {
-        out.push_back(byte);
-    }
-    appendU32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), out.data() + 4, static_cast<uInt>(data.size() + 4))));
-    return out;
-}
 
 Bytes headerData(std::uint32_t width, std::uint32_t height, int depth, int colorType, int interlace)
 {

@@ -2,6 +2,7 @@
 // the samples we encoded, our own rules (transparency ignored, grey with alpha kept as its
 // alpha), broken and truncated data, and the size rule.
 #include "EncodedImages.h"
+#include "PngTestFiles.h"
 #include "LoadFailure.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,7 @@ using namespace imagefiles;
 
 namespace {
 
-constexpr int greyType = 0;
-constexpr int rgbType = 2;
-constexpr int paletteType = 3;
-constexpr int greyAlphaType = 4;
-constexpr int rgbaType = 6;
-
-int channelsOf(int colorType)
-{
-    return colorType == rgbType ? 3 : colorType == greyAlphaType ? 2 : colorType == rgbaType ? 4 : 1;
-}
+using namespace pngtest;
 
 // A palette of distinct colours: entry i is (i, 255 - i, i * 7).
 Bytes rampPalette(int entries)
@@ -38,33 +30,10 @@ Bytes rampPalette(int entries)
     return palette;
 }
 
-std::vector<unsigned> randomSamples(const PngOptions& options, unsigned seed)
-{
-    const std::size_t count = static_cast<std::size_t>(options.width) * options.height * channelsOf(options.colorType);
-    const Bytes noise = noiseBytes(count * 2, seed);
-    const unsigned limit = options.colorType == paletteType ? static_cast<unsigned>(options.palette.size() / 3)
-                                                            : 1u << options.bitDepth;
-    std::vector<unsigned> samples(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = (static_cast<unsigned>(noise[2 * i]) << 8 | noise[2 * i + 1]) % limit;
-    }
-    return samples;
-}
-
-// A sample of the file's depth as our texture keeps it: low depths scaled up to 0..255,
-// 16-bit samples reduced to their high byte.
-unsigned char toEightBits(unsigned sample, int bitDepth)
-{
-    if (bitDepth == 16) {
-        return static_cast<unsigned char>(sample >> 8);
-    }
-    return static_cast<unsigned char>(sample * 255 / ((1u << bitDepth) - 1));
-}
-
 // The texture our rules give for the encoded samples, top row first.
 Bytes expectedPicture(const std::vector<unsigned>& samples, const PngOptions& options)
 {
-    const int channels = channelsOf(options.colorType);
+    const int channels = samplesPerPixel(options.colorType);
     Bytes picture;
     for (std::size_t pixel = 0; pixel < samples.size() / channels; ++pixel) {
         const unsigned* sample = &samples[pixel * channels];
@@ -121,7 +90,7 @@ TEST_P(PngKinds, DecodesToEightBitSamplesWithTheTopRowLast)
     if (kind.colorType == paletteType) {
         options.palette = rampPalette(1 << kind.bitDepth);
     }
-    const std::vector<unsigned> samples = randomSamples(options, static_cast<unsigned>(kind.colorType * 100 + kind.bitDepth));
+    const std::vector<unsigned> samples = noiseSamples(options, static_cast<unsigned>(kind.colorType * 100 + kind.bitDepth));
     const std::unique_ptr<Texture> texture = loadPng(encodePng(samples, options));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, 13);
@@ -174,7 +143,7 @@ TEST(PngLoader, TransparencyChunksAreIgnored)
         if (c.colorType == paletteType) {
             options.palette = rampPalette(16);
         }
-        const std::vector<unsigned> samples = randomSamples(options, 7);
+        const std::vector<unsigned> samples = noiseSamples(options, 7);
         const std::unique_ptr<Texture> texture = loadPng(encodePng(samples, options));
         ASSERT_NE(texture, nullptr) << "colour type " << c.colorType;
         ASSERT_EQ(texture->components, c.components) << "colour type " << c.colorType;
@@ -201,7 +170,7 @@ Bytes smallPng()
     options.height = 7;
     options.colorType = rgbType;
     options.interlaced = true;
-    return encodePng(randomSamples(options, 3), options);
+    return encodePng(noiseSamples(options, 3), options);
 }
 
 TEST(PngLoader, DataThatIsNotPngGivesNull)
@@ -247,7 +216,7 @@ TEST(PngLoader, CorruptImageDataGivesNull)
         if (colorType == paletteType) {
             options.palette = rampPalette(256);
         }
-        Bytes file = encodePng(randomSamples(options, 11), options);
+        Bytes file = encodePng(noiseSamples(options, 11), options);
         const std::size_t data = std::string(file.begin(), file.end()).find("IDAT");
         ASSERT_NE(data, std::string::npos);
         file[data + 20] ^= 0x55;

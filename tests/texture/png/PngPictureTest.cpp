@@ -4,6 +4,7 @@
 // stb_image.
 #include "PictureChecks.h"
 #include "PngEncoder.h"
+#include "PngTestFiles.h"
 #include "TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ using namespace imagefiles;
 
 namespace {
 
-constexpr int greyType = 0;
-constexpr int rgbType = 2;
-constexpr int paletteType = 3;
-constexpr int greyAlphaType = 4;
-constexpr int rgbaType = 6;
+using namespace pngtest;
 
 enum class Transparency { none, paletteAlpha, greyKey };
 
@@ -36,11 +33,6 @@ struct PngCase {
     Channels channels;
     int textureComponents;
 };
-
-int samplesPerPixel(int colorType)
-{
-    return colorType == rgbType ? 3 : colorType == greyAlphaType ? 2 : colorType == rgbaType ? 4 : 1;
-}
 
 // Entries of the palette of palette images, and of their tRNS chunk: fewer, so that the last
 // entries stay opaque.
@@ -81,27 +73,12 @@ PngOptions optionsFor(const PngCase& c)
 
 std::vector<unsigned> samplesFor(const PngOptions& options, unsigned seed)
 {
-    const std::size_t count = static_cast<std::size_t>(options.width) * options.height * samplesPerPixel(options.colorType);
-    const unsigned limit = options.colorType == paletteType ? static_cast<unsigned>(options.palette.size() / 3)
-                                                            : 1u << options.bitDepth;
-    const Bytes noise = noiseBytes(count * 2, seed);
-    std::vector<unsigned> samples(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = (static_cast<unsigned>(noise[2 * i]) << 8 | noise[2 * i + 1]) % limit;
-    }
+    std::vector<unsigned> samples = noiseSamples(options, seed);
     // Grey 5 is the colour key: some pixels must have it.
     if (options.colorType == greyType && options.bitDepth == 8) {
         samples[0] = samples[7] = 5;
     }
     return samples;
-}
-
-unsigned char eightBits(unsigned sample, int bitDepth)
-{
-    if (bitDepth == 16) {
-        return static_cast<unsigned char>(sample >> 8);
-    }
-    return static_cast<unsigned char>(sample * 255 / ((1u << bitDepth) - 1));
 }
 
 // What the samples show, top row first.
@@ -111,7 +88,7 @@ Bytes expectedRgba(const std::vector<unsigned>& samples, const PngOptions& optio
     Bytes rgba;
     for (std::size_t pixel = 0; pixel < samples.size() / perPixel; ++pixel) {
         const unsigned* s = &samples[pixel * perPixel];
-        const auto value = [&](int i) { return eightBits(s[i], options.bitDepth); };
+        const auto value = [&](int i) { return toEightBits(s[i], options.bitDepth); };
         switch (options.colorType) {
         case greyType: rgba.insert(rgba.end(), {value(0), value(0), value(0), 255}); break;
         case greyAlphaType: rgba.insert(rgba.end(), {value(0), value(0), value(0), value(1)}); break;
@@ -147,28 +124,6 @@ const PngCase cases[] = {
     {"palette-4bit-transparent-interlaced", paletteType, 4, true, Transparency::paletteAlpha, Channels::rgba, 3},
     {"palette-1bit-transparent", paletteType, 1, false, Transparency::paletteAlpha, Channels::rgba, 3},
 };
-
-void appendU32(Bytes& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<unsigned char>(value >> shift));
-    }
-}
-
-Bytes chunk(const char* type, const Bytes& data)
-{
-    Bytes out;
-    out.reserve(data.size() + 12);
-    appendU32(out, static_cast<std::uint32_t>(data.size()));
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<unsigned char>(type[i]));
-    }
-    for (const unsigned char byte : data) {
-        out.push_back(byte);
-    }
-    appendU32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), out.data() + 4, static_cast<uInt>(data.size() + 4))));
-    return out;
-}
 
 // Where the first chunk of the type starts.
 std::size_t chunkAt(const Bytes& file, const char* type)
