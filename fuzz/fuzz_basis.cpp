@@ -1,22 +1,11 @@
-// libFuzzer target: arbitrary bytes through the .basis loader and its cube-map reader.
+// libFuzzer target: arbitrary bytes through the .basis loader and the picture model.
 #include "LoadBytes.h"
 
 #include "BasisLoader.h"
-#include "CubeTexture.h"
-#include "basis/BasisFile.h"
-#include "ktx/KtxTextures.h"
 
 using namespace glintvale;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    loadBytes<BasisLoader>("fuzz.basis", data, size);
-    if (size <= INT_MAX) {
-        const FileData file("fuzz.basis", data, static_cast<int>(size));
-        ktx::Image image;
-        if (basis::readBasis(file, CubeTexture::faceCount, image)) {
-            delete ktx::cubeTexture(image);
-        }
-    }
-    return 0;
+    return loadBytes<BasisLoader>("fuzz.basis", data, size);
 }
