@@ -8,6 +8,7 @@
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
 #include "pixels/ChannelConversion.h"
+#include "pixels/RowOrder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -34,20 +35,6 @@ std::string plainFormatName(Channels channels, bool srgb)
 {
     const char* names[] = {"L8", "A8", "LA8", "RGB8", "RGBA8"};
     return std::string(names[static_cast<int>(channels)]) + (srgb ? "_SRGB" : "");
-}
-
-// Turns each slice of rows upside down in place.
-void turnOver(std::vector<std::uint8_t>& texels, std::size_t rowBytes, int rows, int slices)
-{
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int slice = 0; slice < slices; ++slice) {
-        std::uint8_t* first = texels.data() + static_cast<std::size_t>(slice) * rows * rowBytes;
-        for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
-            std::memcpy(row.data(), first + top * rowBytes, rowBytes);
-            std::memcpy(first + top * rowBytes, first + bottom * rowBytes, rowBytes);
-            std::memcpy(first + bottom * rowBytes, row.data(), rowBytes);
-        }
-    }
 }
 
 } // namespace
@@ -204,8 +191,8 @@ std::vector<std::uint8_t> Image::rgba8(int level, int layer, int face) const
     } else {
         pixels::convertTexels(image, form.channels, rgba.data(), 4, texels * slices, pixels::Keeping::requested);
     }
-    if (!topFirst) {
-        turnOver(rgba, static_cast<std::size_t>(width) * 4, height, slices);
+    for (int slice = 0; slice < slices && !topFirst; ++slice) {
+        pixels::turnRowsOver(rgba.data() + slice * texels * 4, static_cast<std::size_t>(width) * 4, height);
     }
     return rgba;
 }

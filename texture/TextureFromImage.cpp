@@ -6,10 +6,10 @@
 #include "blocks/BlockLevels.h"
 #include "common/LoadRefusal.h"
 #include "pixels/ChannelConversion.h"
+#include "pixels/RowOrder.h"
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -96,14 +96,6 @@ std::unique_ptr<Texture> plainTexture(Image& image, int components, pixels::Keep
     return texture;
 }
 
-// Swaps the rows of one image top to bottom.
-void turnRowsOver(unsigned char* rows, std::size_t rowBytes, int count)
-{
-    for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(rows + top * rowBytes, rows + (top + 1) * rowBytes, rows + bottom * rowBytes);
-    }
-}
-
 // Requested grey and grey with alpha are luminance, where a texture's one component is alpha.
 void setRequestedFormat(Texture& texture)
 {
@@ -174,7 +166,7 @@ std::unique_ptr<CubeTexture> cubeFromImage(std::unique_ptr<Image> image)
         cube->pixels = image->releaseData();
         for (int face = 0; plain && !image->rowZeroIsTop() && face < CubeTexture::faceCount; ++face) {
             for (int level = 0; level < shape.levels; ++level) {
-                turnRowsOver(cube->faceLevel(face, level), static_cast<std::size_t>(cube->levelSide(level)) * info.components,
+                pixels::turnRowsOver(cube->faceLevel(face, level), static_cast<std::size_t>(cube->levelSide(level)) * info.components,
                     cube->levelSide(level));
             }
         }
