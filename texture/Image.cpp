@@ -1,9 +1,9 @@
 #include "Image.h"
 
 #include "CompressedFormats.h"
+#include "NewImage.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/LevelBands.h"
-#include "NewImage.h"
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"

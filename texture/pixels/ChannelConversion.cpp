@@ -47,8 +47,8 @@ void convertTexels(const unsigned char* in, Channels from, unsigned char* out, i
     Keeping keeping)
 {
     const int stride = channelCount(from);
-    if (stride == components && (components != 1 || keeping == Keeping::texture || from == Channels::grey)
-        && (components != 2 || from == Channels::greyAlpha)) {
+    // Same count, same meaning: requested grey of an alpha picture is black, not its alpha.
+    if (stride == components && (components != 1 || keeping == Keeping::texture || from == Channels::grey)) {
         std::memcpy(out, in, count * static_cast<std::size_t>(stride));
         return;
     }
