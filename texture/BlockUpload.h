@@ -3,7 +3,7 @@
 // the CPU otherwise. Textures, cube maps and pictures all send their blocks through here.
 #pragma once
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 
 #include <GL/glew.h>
 

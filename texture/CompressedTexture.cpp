@@ -1,7 +1,7 @@
 #include "CompressedTexture.h"
 
 #include "BlockUpload.h"
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "NewTexture.h"
 #include "blocks/BlockLevels.h"
 #include "common/DecodeBudget.h"

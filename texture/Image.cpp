@@ -1,6 +1,6 @@
 #include "Image.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "NewImage.h"
 #include "blocks/BlockLevels.h"
 #include "blocks/LevelBands.h"

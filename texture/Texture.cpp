@@ -4,7 +4,7 @@
 #include "common/DecodeBudget.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"
-#include "common/PixelStore.h"
+#include "pixels/PixelStore.h"
 
 #include <GL/glu.h>
 

@@ -1,6 +1,6 @@
 #include "TextureFromImage.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "NewTexture.h"
 #include "blocks/BlockLevels.h"

@@ -14,7 +14,7 @@
 // blocks astcenc's, so every decoder sees the modes a real encoder picks. Neither Mesa nor any
 // tool here encodes ETC2 or EAC: those blocks are seeded noise, which reaches each mode about
 // as often as its share of the bit patterns.
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "Image.h"
 #include "blocks/BlockLevels.h"
 

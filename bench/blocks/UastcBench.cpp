@@ -2,7 +2,7 @@
 // picture uploads show without ASTC or BPTC), repacked as ASTC 4x4, and transcoded to BC7.
 // Run by bench/blocks/uastc-vs-transcoder beside the public transcoder's decode of the same
 // files; usage: bench_uastc [benchmark flags] FILE.ktx2...
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "FileData.h"
 #include "Ktx2Loader.h"

@@ -37,7 +37,7 @@ GRAPHICS_LIBRARIES = ("libGL.", "libGLU.", "libGLEW.", "libglut.", "libOpenGL.",
 # The engine's own helpers, whose short global names would meet a user's, and the texture
 # library's readers, block decoders and pixel stores.
 PRIVATE_HEADERS = ["VectorMath.h", "GlutCallbacks.h", "RotationMatrix.h", "FieldReader.h",
-                   "BlockDecoders.h", "BlockLevels.h", "CompressedFormats.h", "ImageSize.h", "TextureRows.h",
+                   "BlockDecoders.h", "BlockLevels.h", "pixels/CompressedFormats.h", "ImageSize.h", "TextureRows.h",
                    "RedBlueSwap.h", "ByteOrder.h", "PngMemorySource.h", "BmpHeader.h", "DdsHeader.h", "KtxImage.h",
                    "KtxFormats.h", "PixelStore.h", "Palette.h", "ChannelWidening.h", "NewTexture.h", "LoadRefusal.h",
                    "DecodeBudget.h", "LevelReader.h", "Supercompression.h"]

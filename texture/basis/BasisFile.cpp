@@ -1,6 +1,6 @@
 #include "basis/BasisFile.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
 #include "ktx/BasisPictures.h"

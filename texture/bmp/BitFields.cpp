@@ -1,6 +1,6 @@
 #include "bmp/BitFields.h"
 
-#include "common/PixelStore.h"
+#include "pixels/PixelStore.h"
 
 namespace glintvale {
 

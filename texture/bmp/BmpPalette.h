@@ -1,7 +1,7 @@
 // A bitmap's palette as 256 source pixels; indices past the file's entries show opaque black.
 #pragma once
 
-#include "common/Palette.h"
+#include "pixels/Palette.h"
 
 namespace glintvale {
 

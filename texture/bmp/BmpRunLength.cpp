@@ -3,7 +3,7 @@
 #include "FileData.h"
 #include "bmp/BmpHeader.h"
 #include "common/LoadRefusal.h"
-#include "common/PixelStore.h"
+#include "pixels/PixelStore.h"
 #include "common/PictureRows.h"
 
 #include <algorithm>

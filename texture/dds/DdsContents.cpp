@@ -1,6 +1,6 @@
 #include "dds/DdsContents.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "common/FieldReader.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"

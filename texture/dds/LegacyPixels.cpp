@@ -3,8 +3,8 @@
 #include "common/ByteOrder.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
-#include "common/Palette.h"
-#include "common/PixelStore.h"
+#include "pixels/Palette.h"
+#include "pixels/PixelStore.h"
 #include "pixels/RedBlueSwap.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ktx/KtxFiles.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "common/FieldReader.h"
 #include "common/LoadRefusal.h"
 #include "ktx/Ktx2BasisLz.h"

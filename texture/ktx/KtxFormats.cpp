@@ -1,6 +1,6 @@
 #include "ktx/KtxFormats.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "ktx/KtxLayouts.h"
 
 #include "pixels/GlFormatNumbers.h"

@@ -1,6 +1,6 @@
 #include "ktx/KtxLayout.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "common/ByteOrder.h"
 #include "common/ImageSize.h"
 #include "common/LoadRefusal.h"

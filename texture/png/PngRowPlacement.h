@@ -5,7 +5,7 @@
 // row in memory. Colour keys and gamma are not applied.
 #pragma once
 
-#include "common/Palette.h"
+#include "pixels/Palette.h"
 #include "common/PictureRows.h"
 #include "common/PlainPicture.h"
 #include "png/PngChunks.h"

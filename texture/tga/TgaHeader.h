@@ -2,7 +2,7 @@
 // map, checked as far as they tell whether the file can be read, and the picture they describe.
 #pragma once
 
-#include "common/Palette.h"
+#include "pixels/Palette.h"
 #include "common/PlainPicture.h"
 #include "pixels/ChannelWidening.h"
 

@@ -5,7 +5,7 @@
 #include "common/ByteOrder.h"
 #include "common/LoadRefusal.h"
 #include "common/PictureRows.h"
-#include "common/PixelStore.h"
+#include "pixels/PixelStore.h"
 #include "pixels/RedBlueSwap.h"
 
 #include <algorithm>

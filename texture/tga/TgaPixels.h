@@ -2,7 +2,7 @@
 // orders, decoded into the picture's rows.
 #pragma once
 
-#include "common/Palette.h"
+#include "pixels/Palette.h"
 #include "common/PixelPlane.h"
 #include "tga/TgaHeader.h"
 

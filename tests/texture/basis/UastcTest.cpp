@@ -8,7 +8,7 @@
 #include "LoaderTestBytes.h"
 #include "TestBytes.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "CubeTexture.h"

@@ -8,7 +8,7 @@
 #include "ScratchDirectory.h"
 #include "TestBytes.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "CompressedTextureTestAccess.h"
 #include "LoadFailure.h"

@@ -6,7 +6,7 @@
 #include "ImageBytes.h"
 #include "TestBytes.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "CompressedTextureTestAccess.h"
 #include "LoadFailure.h"

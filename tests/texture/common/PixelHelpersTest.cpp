@@ -2,7 +2,7 @@
 // (and the old DDS header's truncating exception), the bit-mask channel, and the palette
 // expansion of 1- to 8-bit indices, whose whole-pixel stores must never pass the row's end.
 #include "common/MaskedChannel.h"
-#include "common/Palette.h"
+#include "pixels/Palette.h"
 #include "pixels/ChannelWidening.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "CompressedTexture.h"
 #include "CreateTexture.h"
 #include "DdsLoader.h"
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTextureTestAccess.h"
 
 #include <gtest/gtest.h>

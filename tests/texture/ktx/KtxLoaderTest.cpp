@@ -6,7 +6,7 @@
 #include "LoaderTestBytes.h"
 #include "TestBytes.h"
 
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 #include "CompressedTexture.h"
 #include "DdsLoader.h"
 #include "FileData.h"

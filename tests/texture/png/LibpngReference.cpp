@@ -2,7 +2,7 @@
 
 #include "NewTexture.h"
 #include "common/ImageSize.h"
-#include "common/PixelStore.h"
+#include "pixels/PixelStore.h"
 #include "common/PictureRows.h"
 
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "CompressedFormats.h"
+#include "pixels/CompressedFormats.h"
 
 #include "pixels/GlFormatNumbers.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SourcePixel.h"
-#include "common/PixelStore.h"
+#include "pixels/PixelStore.h"
 
 #include <array>
 
