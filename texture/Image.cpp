@@ -103,15 +103,24 @@ std::uint64_t Image::bytesFor(const Shape& shape)
     return face * static_cast<std::uint64_t>(shape.faces) * static_cast<std::uint64_t>(shape.layers);
 }
 
+std::uint64_t checkImageShape(const Image::Shape& shape)
+{
+    const std::uint64_t bytes = Image::bytesFor(shape);
+    if (bytes == 0) {
+        refuseLoad("the image's shape (%dx%dx%d, %d levels, %d faces, %d layers) is not one the library reads",
+            shape.width, shape.height, shape.depth, shape.levels, shape.faces, shape.layers);
+    }
+    return bytes;
+}
+
 std::unique_ptr<Image> makeImage(const Image::Shape& shape, bool zeroed)
 {
     if (!checkImageSize(shape.width, shape.height)) {
         return nullptr;
     }
-    const std::uint64_t bytes = Image::bytesFor(shape);
+    const std::uint64_t bytes = checkImageShape(shape);
     if (bytes == 0) {
-        return refuseLoad("the image's shape (%dx%dx%d, %d levels, %d faces, %d layers) is not one the library reads",
-            shape.width, shape.height, shape.depth, shape.levels, shape.faces, shape.layers);
+        return nullptr;
     }
     if (!checkDecodeBudget(bytes)) {
         return nullptr;

@@ -8,8 +8,6 @@ namespace glintvale {
 
 namespace {
 
-constexpr std::size_t extensionLimit = 128;
-
 // In the order the formats are tried by content.
 constexpr ImageFormat formats[] = {
     {"basis", "Basis", "sB\x13", 4, basis::decodeImage, basis::readInfo},

@@ -75,6 +75,9 @@ GLINTVALE_INTERNAL_API const ImageFormat* imageFormatFor(const std::string& key)
 // The format whose signature the file starts with; null for none.
 const ImageFormat* imageFormatOf(const FileData& file);
 
+// Extensions are shorter than this, the dot counted in a name.
+constexpr std::size_t extensionLimit = 128;
+
 // The text after the last dot of the file's own name (the last path component), or null when
 // that name has no dot or the text is too long to be an extension (127 characters or more,
 // which counts as none). Folders never give a file its extension.

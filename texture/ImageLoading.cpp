@@ -25,18 +25,23 @@ ReadOutcome readAndCheck(FormatReading& reading, FileData& file, const char* nam
     return ReadOutcome::decoded;
 }
 
-class ImageReading : public FormatReading {
+// Reading with the library's own format table.
+class TableReading : public FormatReading {
+public:
+    bool reads(const std::string& key) const override { return imageFormatFor(key) != nullptr; }
+    bool sameReader(const std::string& first, const std::string& second) const override
+    {
+        return imageFormatFor(first) == imageFormatFor(second);
+    }
+};
+
+class ImageReading : public TableReading {
 public:
     explicit ImageReading(ImagePart part)
         : part(part)
     {
     }
 
-    bool reads(const std::string& key) const override { return imageFormatFor(key) != nullptr; }
-    bool sameReader(const std::string& first, const std::string& second) const override
-    {
-        return imageFormatFor(first) == imageFormatFor(second);
-    }
     bool decode(const std::string& key, FileData& file) override
     {
         image = imageFormatFor(key)->decode(file, part);
@@ -48,13 +53,8 @@ public:
     std::unique_ptr<Image> image;
 };
 
-class InfoReading : public FormatReading {
+class InfoReading : public TableReading {
 public:
-    bool reads(const std::string& key) const override { return imageFormatFor(key) != nullptr; }
-    bool sameReader(const std::string& first, const std::string& second) const override
-    {
-        return imageFormatFor(first) == imageFormatFor(second);
-    }
     bool decode(const std::string& key, FileData& file) override
     {
         info = ImageInfo {};

@@ -3,6 +3,7 @@
 #include "PlainTexelFormat.h"
 #include "TextureTarget.h"
 #include "common/LoadRefusal.h"
+#include "pixels/RowOrder.h"
 
 #include <GL/glu.h>
 
@@ -212,14 +213,11 @@ const unsigned char* ImageTexture::facesTopFirst(int level, int count, const uns
         return images;
     }
     const int rows = image.levelHeight(level);
-    const std::size_t rowBytes = image.sliceBytes(level) / static_cast<std::size_t>(rows);
-    turned.resize(image.sliceBytes(level) * static_cast<std::size_t>(count));
+    const std::size_t faceBytes = image.sliceBytes(level);
+    turned.assign(images, images + faceBytes * static_cast<std::size_t>(count));
     for (int face = 0; face < count; ++face) {
-        const std::size_t faceStart = image.sliceBytes(level) * static_cast<std::size_t>(face);
-        for (int row = 0; row < rows; ++row) {
-            std::memcpy(turned.data() + faceStart + rowBytes * static_cast<std::size_t>(rows - 1 - row),
-                images + faceStart + rowBytes * static_cast<std::size_t>(row), rowBytes);
-        }
+        pixels::turnRowsOver(turned.data() + faceBytes * static_cast<std::size_t>(face),
+            faceBytes / static_cast<std::size_t>(rows), rows);
     }
     return turned.data();
 }

@@ -26,8 +26,6 @@ std::map<std::string, TextureLoader*> loaderRegistry;
 
 namespace {
 
-constexpr std::size_t extensionLimit = 128;
-
 std::once_flag standardLoadersRegistered;
 
 // The library's own loaders, which live as long as the process; each key gets an object of its own.

@@ -4,10 +4,15 @@
 
 #include "Image.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace glintvale {
 
 std::unique_ptr<Image> makeImage(const Image::Shape& shape, bool zeroed);
+
+// The bytes a picture of the shape takes; 0, with the load's reason set, for a shape the
+// library does not hold.
+std::uint64_t checkImageShape(const Image::Shape& shape);
 
 } // namespace glintvale

@@ -137,9 +137,7 @@ std::unique_ptr<Image> decodePicture(const Layout& layout, ImagePart part)
 bool pictureInfo(const Layout& layout, ImageInfo& info)
 {
     const Image::Shape shape = pictureShape(layout, ImagePart::wholeFile);
-    if (Image::bytesFor(shape) == 0) {
-        refuseLoad("the image's shape (%dx%dx%d, %d levels, %d faces, %d layers) is not one the library reads",
-            shape.width, shape.height, shape.depth, shape.levels, shape.faces, shape.layers);
+    if (checkImageShape(shape) == 0) {
         return false;
     }
     info = Image::infoFor(shape);
